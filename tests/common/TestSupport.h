@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers shared by all test executables.
+#include <QFontDatabase>
+#include <QLocale>
+#include <QString>
+
+namespace KvTest {
+
+// Loads the Liberation fonts from a known place so that text measurements do not
+// depend on what fonts a machine has. Returns the family name of the sans font.
+inline QString LoadTestFonts()
+{
+    static QString family;
+    if (family.isEmpty()) {
+        const QString dir = QStringLiteral(KV_TEST_FONT_DIR);
+        for (const char *f : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                              "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf",
+                              "LiberationSerif-Regular.ttf", "LiberationMono-Regular.ttf"}) {
+            int id = QFontDatabase::addApplicationFont(dir + "/" + f);
+            if (id >= 0 && family.isEmpty())
+                family = QFontDatabase::applicationFontFamilies(id).value(0);
+        }
+    }
+    return family;
+}
+
+// Sets a default locale for the lifetime of the object and restores C afterwards.
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale(const QLocale &ALocale) { QLocale::setDefault(ALocale); }
+    ~ScopedLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace KvTest
