@@ -1,0 +1,188 @@
+#pragma once
+// The layer: one object carries the settings of every layer kind; its LayerType,
+// fixed at creation, selects which group is used, painted and saved. The chain of
+// levels mirrors the groups of the layout text.
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "document/Brush.h"
+#include "document/DocElement.h"
+#include "global/Types.h"
+
+class QPainter;
+class TDocView;
+class TComposer;
+class TkxTB;
+class TStringList;
+
+class TDocLayerBase : public TDocElement
+{
+public:
+    explicit TDocLayerBase(TDocView *ADocView);
+    ~TDocLayerBase() override;
+
+    TDocView *DocView = nullptr; // the owning view; borrowed
+    QString Hash;                // 1 to 7 characters of base 36
+};
+
+class TDocLayerRectangle : public TDocLayerBase
+{
+public:
+    using TDocLayerBase::TDocLayerBase;
+
+    TCornerType CornerType = TCornerType::Round;
+    float CornerRadiusX = 0;
+    float CornerRadiusY = 0;
+    TCorners Corners;
+    TSides Sides;
+};
+
+class TDocLayerText : public TDocLayerRectangle
+{
+public:
+    explicit TDocLayerText(TDocView *ADocView);
+
+    QString Text;
+    TDocTextCaseChange TextCaseChange = TDocTextCaseChange::None;
+    TFontStyles FontStyle;
+    bool TextWordWrap = false;
+    TTextAlign TextAlignV = TTextAlign::Center;
+    TTextAlign TextAlignH = TTextAlign::Center;
+    QString FontName;
+    float FontSize = 0;
+
+    // Text after placeholder replacement (stored text while the view's switch is off).
+    QString TextReplaced() const;
+};
+
+class TDocLayerCode : public TDocLayerText
+{
+public:
+    using TDocLayerText::TDocLayerText;
+
+    QString CodeText;
+    TDocCodeKind CodeKind = TDocCodeKind::QRCode;
+
+    QString CodeTextReplaced() const;
+};
+
+class TDocLayerImage : public TDocLayerCode
+{
+public:
+    explicit TDocLayerImage(TDocView *ADocView);
+    ~TDocLayerImage() override;
+
+    // A path, or a name with placeholders.
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &AValue);
+    QString FilenameReplaced() const;
+
+    float ImageDeltaX = 0;
+    float ImageDeltaY = 0;
+    THorzRectAlign ImageAlignH = THorzRectAlign::Center;
+    TVertRectAlign ImageAlignV = TVertRectAlign::Center;
+    TDocImageAutoRotateMode ImageAutoRotateMode = TDocImageAutoRotateMode::None;
+    TDocImageCropMode ImageCropMode = TDocImageCropMode::None;
+    TBmpPaintMode ImagePaintMode = TBmpPaintMode::Stretch;
+    float ImageScale = 0;
+    // Name of the container item that holds this layer's stored image.
+    QString FilenameContainer;
+    QImage Bitmap; // the decoded image
+
+protected:
+    QString FFileName;
+    QString FBitmapFilename; // resolved name the bitmap was last loaded from
+};
+
+class TDocLayerComposite : public TDocLayerImage
+{
+public:
+    explicit TDocLayerComposite(TDocView *ADocView);
+    ~TDocLayerComposite() override;
+
+    float SizeRnd = 0;
+    float RotationRnd = 0;
+    QStringList FilenameList; // photo paths
+    QString CaptionList;
+    QString CompositeTile; // a complete layout text: the tile template
+    TDocCompImageOrder ImageOrder = TDocCompImageOrder::Sequential;
+    QString TextExtract;
+    QList<QImage> TileBitmapList; // rendered tiles
+    std::unique_ptr<TComposer> Composer;
+    TComposerAlign CompAlignH = TComposerAlign::Center;
+    TComposerAlign CompAlignV = TComposerAlign::Center;
+
+    const QString &TextSeparator() const { return FTextSeparator; }
+    // An empty value is stored as "_".
+    void SetTextSeparator(const QString &AValue);
+
+protected:
+    QString FTextSeparator;
+};
+
+class TDocLayerTeam : public TDocLayerComposite
+{
+public:
+    explicit TDocLayerTeam(TDocView *ADocView);
+    ~TDocLayerTeam() override;
+
+    std::unique_ptr<TkxTB> kxTB; // the team builder
+    bool IsBusy = false;
+
+    // There is no separate team editor.
+    bool ShowEditorTeam() { return false; }
+};
+
+class TDocLayer : public TDocLayerTeam
+{
+public:
+    // A layer of the given kind with its creation defaults; it is not yet a child of
+    // the page (TDocView::LayerAdd places it).
+    TDocLayer(TDocView *ADocView, TLayerType ALayerType);
+    ~TDocLayer() override;
+
+    TLayerType LayerType() const { return FLayerType; }
+
+    TStrokeBrush Stroke;
+    TBrush Fill;
+    // Name=Value lines of the effect settings.
+    QStringList Effect;
+
+    const QString &Caption() const { return FCaption; }
+    void SetCaption(const QString &AValue); // refreshes the layer list
+    bool IsSelected() const { return FIsSelected; }
+    // A locked layer refuses to become selected; changes update the selection frame.
+    void SetIsSelected(bool AValue);
+    bool IsLocked() const { return FIsLocked; }
+    // Sets the element's lock flag to the same value and hit testing to the opposite.
+    void SetIsLocked(bool AValue);
+    float Opacity() const { return FOpacity; }
+    void SetOpacity(float AValue) { FOpacity = AValue; }
+
+    // Layout text of the layer (comma list). AOnlyAppearance leaves out caption,
+    // visibility, lock, position and size.
+    void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;
+    QString SaveToText(bool AOnlyAppearance, bool AAsCommaText = true) const;
+    // Applies a layer text; a text of another LayerType changes nothing. Throws
+    // EKvConvertError on a malformed value; what was read before stays applied.
+    void LoadFromSL(const TStringList &ASL, bool AOnlyAppearance);
+    void LoadFromText(const QString &AText, bool AOnlyAppearance, bool AAsCommaText = true);
+
+    // Brings the effect objects in line with the Effect list.
+    void UpdateEffects();
+
+    // The nineteen default effect entries in their order.
+    static QStringList DefaultEffects();
+    // The caption word of a kind ("Rectangle", ...; empty for None).
+    static QString CaptionWord(TLayerType ALayerType);
+
+private:
+    TLayerType FLayerType = TLayerType::None;
+    QString FCaption;
+    bool FIsSelected = false;
+    bool FIsLocked = false;
+    float FOpacity = 0;
+};

@@ -1,0 +1,108 @@
+#pragma once
+// The document view, model side: owns the page, the file container and the undo
+// list, holds the document-level settings and offers the operations that loaders,
+// renderers and the editor use. The editor attaches through the hooks; until then
+// they do nothing, so the view works headless.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "document/Document.h"
+#include "global/Types.h"
+
+class TDocLayer;
+class TFileContainer;
+class TuUndoStringList;
+class TStringList;
+
+enum class TDocViewOption { Toolbar, LayerList, PropEditor, EasyModeTab, EasyModeBtn, CloseBtn, HomeTab, CompositeLayer, TeamLayer };
+using TDocViewOptions = TSet<TDocViewOption>;
+
+class TDocView
+{
+public:
+    TDocView();
+    ~TDocView();
+    TDocView(const TDocView &) = delete;
+    TDocView &operator=(const TDocView &) = delete;
+
+    // --- hooks of the user interface (all optional) ---
+    std::function<void()> OnRepaint;          // repaint the page
+    std::function<void()> OnRefreshLayerList; // the layer list panel
+    std::function<void()> OnUpdateSelection;  // selection frame and property editor
+    std::function<void()> OnRefreshProperties; // property editor only (units, DPI)
+    std::function<void(bool AResetScale)> OnInitView; // viewer, grid and frame on the page
+    void Repaint() const;
+    void RefreshLayerList() const;
+    void UpdateSelection() const;
+
+    // --- document-level state ---
+    TDocument *Document() const { return FDocument.get(); }
+    TAlphaColor DocumentColor() const;
+    void SetDocumentColor(TAlphaColor AValue);
+    TuUnits Units() const { return FUnits; }
+    void SetUnits(TuUnits AValue);
+    float DPI() const { return FDPI; }
+    void SetDPI(float AValue);
+    // One Name=Value (or bare Name) per line, each followed by CR LF.
+    QString Placeholders;
+    QString DefaultPlaceholders;
+    bool ReplacePlaceHolders() const { return FReplacePlaceHolders; }
+    void SetReplacePlaceHolders(bool AValue); // repaints
+    QString Notes;
+    QString OutputFormat; // ".jpg" or ".png"
+    bool HideMissingImages = false;
+    QString FileContainerItemTagStr;
+    TDocViewOptions Options;
+    bool UndoActive = false; // set while an undo or redo restores a snapshot
+
+    // The owned container, or the one lent by another view.
+    TFileContainer *FileContainer() const;
+    // Lends another view's container (nullptr returns to the own one); never freed here.
+    void SetBorrowedFileContainer(TFileContainer *AContainer) { FBorrowedFileContainer = AContainer; }
+    TuUndoStringList *UndoList() const { return FUndoList.get(); }
+
+    // --- page and layers ---
+    // Clears the layers when asked; resizes the page (scaling the layers when
+    // AResizeLayers); re-initialises the view without resetting the zoom.
+    void InitDocument(float AWidth, float AHeight, bool AClearLayers, bool AResizeLayers);
+    // Replaces an empty placeholder list by the default list; the editor re-attaches.
+    void InitView(bool AResetScale);
+
+    int LayerCount() const;
+    TDocLayer *GetLayers(int ALayerIndex) const; // nullptr when out of range
+    int LayerSelectedCount() const;
+
+    // A new layer on top: a quarter of the page, at three eighths of it.
+    TDocLayer *LayerAdd(TLayerType ALayerType);
+    TDocLayer *LayerAdd(TLayerType ALayerType, float AX, float AY, float AW, float AH);
+    // A layer of the text's LayerType, added at 0 x 0 and then given the whole text.
+    // Returns nullptr (and adds nothing) when LayerType names no kind.
+    TDocLayer *LayerAddFromSL(const TStringList &ASL);
+    TDocLayer *LayerAddFromText(const QString &AText, bool AAsCommaText);
+    // A layer set text (LayerCount, Layer0 ...): the layers land on top in text order.
+    // Returns the last layer added, or nullptr.
+    TDocLayer *LayersAddFromSL(const TStringList &ASL);
+    TDocLayer *LayersAddFromText(const QString &AText, bool AAsCommaText);
+    void LayerDelete(int ALayerIndex);
+    // True when there were layers; with ACheckOnly nothing changes.
+    bool Clear(bool ACheckOnly, bool AClearUndo, bool AClearFileContainer);
+
+    // --- layout text ---
+    void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;
+    QString SaveToText(bool AOnlyAppearance, bool AAsCommaText) const;
+    void LayersSaveToSL(TStringList &ASL, bool AOnlySelected, bool AOnlyAppearance) const;
+    QString LayersSaveToText(bool AOnlySelected, bool AOnlyAppearance, bool AAsCommaText) const;
+    // Throws EKvConvertError on a malformed value; what was read before stays.
+    void LoadFromSL(const TStringList &ASL);
+    void LoadFromText(const QString &AText, bool AAsCommaText);
+
+private:
+    std::unique_ptr<TDocument> FDocument;
+    std::unique_ptr<TFileContainer> FFileContainer;
+    TFileContainer *FBorrowedFileContainer = nullptr;
+    std::unique_ptr<TuUndoStringList> FUndoList;
+    TuUnits FUnits = TuUnits::Pixel;
+    float FDPI = 300;
+    bool FReplacePlaceHolders = false;
+};
