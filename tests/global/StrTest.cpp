@@ -160,7 +160,7 @@ TEST(StrHash, KnownValues)
 TEST(StrHash, LargestValueHasSevenDigits)
 {
     // These four code units hash to 0x7FFFFFFF, the largest value after the shift.
-    const QString text{QChar(0xF800), QChar(0xF800), QChar(0xF800), QChar(0xFFFF)};
+    const QString text = QString(3, QChar(0xF800)) + QChar(0xFFFF);
     EXPECT_EQ(TuStr::HashShort32(text), "1Z141Z3");
 }
 
