@@ -12,7 +12,7 @@ namespace {
 constexpr double kSoftnessUnits = 5.0;
 // Far enough to move any shadow or reflection off a page, small enough to keep
 // the buffer margins (and memory) bounded for absurd settings.
-constexpr double kMaxShift = 8192.0;
+constexpr double kMaxShift = 4096.0;
 
 double Finite(double AValue, double ADefault = 0)
 {

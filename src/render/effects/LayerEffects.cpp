@@ -30,6 +30,9 @@ bool IsEmptyList(const QStringList &AList)
 
 TAlphaColor ReadColor(const QString &AText, TAlphaColor ADefault)
 {
+    // A missing key takes the default too (the hex reader alone would give 0).
+    if (AText.trimmed().isEmpty())
+        return ADefault;
     TAlphaColor named;
     if (TuColorNames::NameToColor(AText.trimmed(), named))
         return named;
