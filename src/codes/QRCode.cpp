@@ -346,7 +346,7 @@ TQRCode::TInput TQRCode::BuildInput() const
         }
 
     input.Values.reserve(text.size());
-    if (needUtf8 && utf8Allowed) {
+    if (utf8Allowed && (needUtf8 || Eci == 26)) {
         input.Utf8 = true;
         for (char32_t cp : points) {
             if (cp < 0x80)
