@@ -27,6 +27,11 @@ char16_t AsciiLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
 
+char16_t AsciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
 // Equal with only the letters A-Z / a-z compared regardless of case.
 bool SameTextAscii(const QString &A, const QString &B)
 {
@@ -406,8 +411,18 @@ void TFileContainer::SortByFilename(bool AUserLocale)
             return collator.compare(A->Filename, B->Filename) < 0;
         });
     } else {
+        // Character codes with a-z taken as A-Z, so "_" sorts after the letters.
         std::stable_sort(FItems.begin(), FItems.end(), [](const auto &A, const auto &B) {
-            return QString::compare(A->Filename, B->Filename, Qt::CaseInsensitive) < 0;
+            const QString &a = A->Filename;
+            const QString &b = B->Filename;
+            const qsizetype n = std::min(a.size(), b.size());
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t ca = AsciiUpper(a.at(i).unicode());
+                const char16_t cb = AsciiUpper(b.at(i).unicode());
+                if (ca != cb)
+                    return ca < cb;
+            }
+            return a.size() < b.size();
         });
     }
 }
