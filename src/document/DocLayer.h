@@ -11,11 +11,10 @@
 #include "document/Brush.h"
 #include "document/DocElement.h"
 #include "global/Types.h"
+#include "team/TeamBuilder.h"
 
-class QPainter;
 class TDocView;
 class TComposer;
-class TkxTB;
 class TStringList;
 
 class TDocLayerBase : public TDocElement
@@ -123,17 +122,23 @@ protected:
     QString FTextSeparator;
 };
 
-class TDocLayerTeam : public TDocLayerComposite
+class TDocLayerTeam : public TDocLayerComposite, public TkxTBParentControl
 {
 public:
     explicit TDocLayerTeam(TDocView *ADocView);
     ~TDocLayerTeam() override;
 
-    std::unique_ptr<TkxTB> kxTB; // the team builder
+    std::unique_ptr<TkxTB> kxTB; // the team builder; its parent control is this layer
     bool IsBusy = false;
 
     // There is no separate team editor.
     bool ShowEditorTeam() { return false; }
+
+    // What the builder asks of its layer.
+    void SetIsBusy(bool AValue) override { IsBusy = AValue; }
+    QSizeF TeamLayerSize() const override;
+    QSizeF TeamDocumentSize() const override;
+    void TeamRepaint() override;
 };
 
 class TDocLayer : public TDocLayerTeam
@@ -173,6 +178,8 @@ public:
 
     // Brings the effect objects in line with the Effect list.
     void UpdateEffects();
+    // Counts UpdateEffects calls, so a painter knows when to rebuild its filters.
+    quint64 EffectsRevision() const { return FEffectsRevision; }
 
     // The nineteen default effect entries in their order.
     static QStringList DefaultEffects();
@@ -180,9 +187,24 @@ public:
     static QString CaptionWord(TLayerType ALayerType);
 
 private:
+    // One reader and one writer per layer kind.
+    void SaveRectangleGroup(TStringList &ASL) const;
+    void SaveTextGroup(TStringList &ASL) const;
+    void SaveCodeGroup(TStringList &ASL) const;
+    void SaveImageGroup(TStringList &ASL) const;
+    void SaveCompositeGroup(TStringList &ASL) const;
+    void SaveTeamGroup(TStringList &ASL) const;
+    void LoadRectangleGroup(const TStringList &ASL);
+    void LoadTextGroup(const TStringList &ASL);
+    void LoadCodeGroup(const TStringList &ASL);
+    void LoadImageGroup(const TStringList &ASL);
+    void LoadCompositeGroup(const TStringList &ASL);
+    void LoadTeamGroup(const TStringList &ASL, bool AOnlyAppearance);
+
     TLayerType FLayerType = TLayerType::None;
     QString FCaption;
     bool FIsSelected = false;
     bool FIsLocked = false;
     float FOpacity = 0;
+    quint64 FEffectsRevision = 0;
 };

@@ -121,6 +121,8 @@ void LayerSaveToSL(const TDocLayer &ALayer, TStringList &ASL, bool AOnlyAppearan
 void LayerLoadFromSL(TDocLayer &ALayer, const TStringList &ASL, bool AOnlyAppearance);
 void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppearance);
 void DocumentLoadFromSL(TDocView &AView, const TStringList &ASL);
+// Adds the layers of a layer set text (LayerCount, Layer0 ...); the last one added.
+TDocLayer *LayersAddFromSL(TDocView &AView, const TStringList &ASL);
 
 // The layer kind a layer text names; false when LayerType names no kind.
 bool LayerTypeOf(const TStringList &ASL, TLayerType &ALayerType);
