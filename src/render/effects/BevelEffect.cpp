@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "render/effects/EffectFilters.h"
@@ -62,13 +63,14 @@ QRgb HslToRgb(const THsl &AHsl, int AAlpha)
 
 // Stack blur along rows and then along columns (edges repeat). Sums are kept
 // unnormalised: with integer alpha input they stay exact in doubles.
-void StackPassRows(const double *ASrc, double *ADst, int AW, int AH, int ARadius)
+template <typename T>
+void StackPassRows(const T *ASrc, double *ADst, int AW, int AH, int ARadius)
 {
     const int last = AW - 1;
     for (int y = 0; y < AH; ++y) {
-        const double *src = ASrc + size_t(y) * AW;
+        const T *src = ASrc + size_t(y) * AW;
         double *dst = ADst + size_t(y) * AW;
-        auto at = [&](int i) { return src[std::clamp(i, 0, last)]; };
+        auto at = [&](int i) { return double(src[std::clamp(i, 0, last)]); };
         double sum = 0, sumIn = 0, sumOut = 0;
         for (int i = -ARadius; i <= ARadius; ++i) {
             const double p = at(i);
@@ -88,7 +90,8 @@ void StackPassRows(const double *ASrc, double *ADst, int AW, int AH, int ARadius
     }
 }
 
-void StackPassColumns(const double *ASrc, double *ADst, int AW, int AH, int ARadius)
+// Writes the normalised result (sum * AScale) as floats.
+void StackPassColumns(const double *ASrc, float *ADst, int AW, int AH, int ARadius, double AScale)
 {
     const int last = AH - 1;
     auto row = [&](int i) { return ASrc + size_t(std::clamp(i, 0, last)) * AW; };
@@ -103,12 +106,12 @@ void StackPassColumns(const double *ASrc, double *ADst, int AW, int AH, int ARad
         }
     }
     for (int y = 0; y < AH; ++y) {
-        double *dst = ADst + size_t(y) * AW;
+        float *dst = ADst + size_t(y) * AW;
         const double *leaving = row(y - ARadius);
         const double *entering = row(y + ARadius + 1);
         const double *next = row(y + 1);
         for (int x = 0; x < AW; ++x) {
-            dst[x] = sum[x];
+            dst[x] = float(std::clamp(sum[x] * AScale, 0.0, 1.0));
             sum[x] -= sumOut[x];
             sumOut[x] += next[x] - leaving[x];
             sumIn[x] += entering[x];
@@ -135,20 +138,20 @@ std::vector<float> TuBevelEffect::HeightMap(const QImage &AImage, int ARadius)
 {
     const int w = AImage.width();
     const int h = AImage.height();
-    std::vector<double> alpha(size_t(w) * h), rows(size_t(w) * h);
+    const size_t n = size_t(w) * h;
+    std::unique_ptr<uchar[]> alpha(new uchar[n]);
+    std::unique_ptr<double[]> rows(new double[n]);
     for (int y = 0; y < h; ++y) {
         const auto *line = reinterpret_cast<const quint32 *>(AImage.constScanLine(y));
+        uchar *dst = alpha.get() + size_t(y) * w;
         for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = qAlpha(line[x]);
+            dst[x] = uchar(qAlpha(line[x]));
     }
     const int r = std::max(0, ARadius);
-    StackPassRows(alpha.data(), rows.data(), w, h, r);
-    StackPassColumns(rows.data(), alpha.data(), w, h, r);
+    StackPassRows(alpha.get(), rows.get(), w, h, r);
     const double div = double(r + 1) * (r + 1);
-    const double scale = 1.0 / (div * div * 255.0);
-    std::vector<float> heights(alpha.size());
-    for (size_t i = 0; i < heights.size(); ++i)
-        heights[i] = float(std::clamp(alpha[i] * scale, 0.0, 1.0));
+    std::vector<float> heights(n);
+    StackPassColumns(rows.get(), heights.data(), w, h, r, 1.0 / (div * div * 255.0));
     return heights;
 }
 

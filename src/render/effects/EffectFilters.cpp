@@ -52,12 +52,14 @@ std::array<int, 3> BoxRadii(double ASigma)
 
 // Box averages over 2r+1 samples with transparent (zero) surroundings, on rows of
 // ACh interleaved byte channels.
+// 16 fractional bits keep sum * Mul inside 32 bits (sum <= 255 * n) and the error
+// below one level for every radius the blur allows.
 struct TBoxDivider
 {
     explicit TBoxDivider(int ARadius)
-        : Mul(((quint64(1) << 24) + (2 * ARadius + 1) / 2) / (2 * ARadius + 1)) {}
-    uchar operator()(quint32 ASum) const { return uchar((ASum * Mul + (quint64(1) << 23)) >> 24); }
-    quint64 Mul;
+        : Mul((65536u + quint32(2 * ARadius + 1) / 2) / quint32(2 * ARadius + 1)) {}
+    uchar operator()(quint32 ASum) const { return uchar((ASum * Mul + 32768u) >> 16); }
+    quint32 Mul;
 };
 
 template <int ACh>
@@ -67,60 +69,65 @@ void BoxPassH(uchar *ABits, qsizetype ABpl, int AW, int AH, int ARadius, std::ve
         return;
     const TBoxDivider div(ARadius);
     ARow.resize(size_t(AW) * ACh);
+    const uchar *row = ARow.data();
     for (int y = 0; y < AH; ++y) {
         uchar *line = ABits + y * ABpl;
         std::memcpy(ARow.data(), line, ARow.size());
         quint32 sum[ACh] = {};
         for (int i = 0; i <= ARadius && i < AW; ++i)
             for (int c = 0; c < ACh; ++c)
-                sum[c] += ARow[size_t(i) * ACh + c];
+                sum[c] += row[size_t(i) * ACh + c];
         for (int x = 0; x < AW; ++x) {
             for (int c = 0; c < ACh; ++c)
                 line[x * ACh + c] = div(sum[c]);
             const int add = x + ARadius + 1;
             if (add < AW)
                 for (int c = 0; c < ACh; ++c)
-                    sum[c] += ARow[size_t(add) * ACh + c];
+                    sum[c] += row[size_t(add) * ACh + c];
             const int sub = x - ARadius;
             if (sub >= 0)
                 for (int c = 0; c < ACh; ++c)
-                    sum[c] -= ARow[size_t(sub) * ACh + c];
+                    sum[c] -= row[size_t(sub) * ACh + c];
         }
     }
 }
 
+// Keeps the last r + 1 source rows in a ring, since the rows above are already
+// overwritten when they leave the window.
 template <int ACh>
-void BoxPassV(uchar *ABits, qsizetype ABpl, int AW, int AH, int ARadius, std::vector<uchar> &ACopy,
+void BoxPassV(uchar *ABits, qsizetype ABpl, int AW, int AH, int ARadius, std::vector<uchar> &ARing,
               std::vector<quint32> &ASums)
 {
     if (ARadius <= 0)
         return;
     const TBoxDivider div(ARadius);
     const size_t rowBytes = size_t(AW) * ACh;
-    ACopy.resize(rowBytes * AH);
-    for (int y = 0; y < AH; ++y)
-        std::memcpy(ACopy.data() + rowBytes * y, ABits + y * ABpl, rowBytes);
+    const int ringRows = ARadius + 1;
+    ARing.resize(rowBytes * ringRows);
     ASums.assign(rowBytes, 0);
+    uchar *ring = ARing.data();
+    quint32 *sums = ASums.data();
     for (int i = 0; i <= ARadius && i < AH; ++i) {
-        const uchar *src = ACopy.data() + rowBytes * i;
+        const uchar *src = ABits + i * ABpl;
         for (size_t k = 0; k < rowBytes; ++k)
-            ASums[k] += src[k];
+            sums[k] += src[k];
     }
     for (int y = 0; y < AH; ++y) {
         uchar *line = ABits + y * ABpl;
+        std::memcpy(ring + rowBytes * (y % ringRows), line, rowBytes);
         for (size_t k = 0; k < rowBytes; ++k)
-            line[k] = div(ASums[k]);
+            line[k] = div(sums[k]);
         const int add = y + ARadius + 1;
         if (add < AH) {
-            const uchar *src = ACopy.data() + rowBytes * add;
+            const uchar *src = ABits + add * ABpl;
             for (size_t k = 0; k < rowBytes; ++k)
-                ASums[k] += src[k];
+                sums[k] += src[k];
         }
         const int sub = y - ARadius;
         if (sub >= 0) {
-            const uchar *src = ACopy.data() + rowBytes * sub;
+            const uchar *src = ring + rowBytes * (sub % ringRows);
             for (size_t k = 0; k < rowBytes; ++k)
-                ASums[k] -= src[k];
+                sums[k] -= src[k];
         }
     }
 }
@@ -128,11 +135,11 @@ void BoxPassV(uchar *ABits, qsizetype ABpl, int AW, int AH, int ARadius, std::ve
 template <int ACh>
 void BlurBytes(uchar *ABits, qsizetype ABpl, int AW, int AH, double ASigma)
 {
-    std::vector<uchar> row, copy;
+    std::vector<uchar> row, ring;
     std::vector<quint32> sums;
     for (int r : BoxRadii(ASigma)) {
         BoxPassH<ACh>(ABits, ABpl, AW, AH, r, row);
-        BoxPassV<ACh>(ABits, ABpl, AW, AH, r, copy, sums);
+        BoxPassV<ACh>(ABits, ABpl, AW, AH, r, ring, sums);
     }
 }
 

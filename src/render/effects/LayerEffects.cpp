@@ -1,8 +1,8 @@
 #include "render/effects/LayerEffects.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "global/ColorNames.h"
@@ -201,13 +201,17 @@ QImage TLayerEffects::Applied(const QImage &ALayer, double AScale, QPoint *ALaye
         *ALayerOrigin = QPoint(m.left(), m.top());
     if (ALayer.isNull())
         return {};
-    QImage buffer(ALayer.width() + m.left() + m.right(), ALayer.height() + m.top() + m.bottom(),
+    const QImage layer = ALayer.format() == QImage::Format_ARGB32_Premultiplied
+                             ? ALayer
+                             : ALayer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage buffer(layer.width() + m.left() + m.right(), layer.height() + m.top() + m.bottom(),
                   QImage::Format_ARGB32_Premultiplied);
+    if (buffer.isNull())
+        return {};
     buffer.fill(Qt::transparent);
-    QPainter painter(&buffer);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(m.left(), m.top(), ALayer);
-    painter.end();
+    for (int y = 0; y < layer.height(); ++y)
+        std::memcpy(buffer.scanLine(y + m.top()) + m.left() * 4, layer.constScanLine(y),
+                    size_t(layer.width()) * 4);
     Apply(buffer, QRect(QPoint(m.left(), m.top()), ALayer.size()), AScale);
     return buffer;
 }
