@@ -354,8 +354,13 @@ void TkxTB::BeginBusy()
 
 void TkxTB::EndBusy()
 {
-    if (--fBusyDepth == 0 && ParentControl)
-        ParentControl->SetIsBusy(false);
+    if (--fBusyDepth != 0 || !ParentControl)
+        return;
+    ParentControl->SetIsBusy(false);
+    if (fRepaintPending) {
+        fRepaintPending = false;
+        ParentControl->TeamRepaint();
+    }
 }
 
 void TkxTB::FetchParentSizes()
@@ -376,7 +381,10 @@ void TkxTB::FetchParentSizes()
 
 void TkxTB::RequestRepaint()
 {
-    if (ParentControl)
+    // A paint that arrives while busy would draw nothing; ask once the work is done.
+    if (fBusyDepth > 0)
+        fRepaintPending = true;
+    else if (ParentControl)
         ParentControl->TeamRepaint();
 }
 
@@ -1089,6 +1097,14 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
         }
         if (!textMode)
             LoadPreset();
+        // Remembered only with a preparation: the state describes what the scales and
+        // the formation were made for, so a page change seen by a pass without
+        // preparation still prepares at the next chance.
+        fRCLastNumPersons = int(persons[TeamPAIndex].size());
+        fRCLastDocumentWidth = fDocumentWidth;
+        fRCLastDocumentHeight = fDocumentHeight;
+        fRCLastHiRes = fHiRes;
+        fLastTeamMode = fTeamMode;
     }
 
     const auto &list = persons[TeamPAIndex];
@@ -1097,12 +1113,6 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
     float wmax = 0;
     for (const auto &P : list)
         wmax = std::max(wmax, float(P->CroppedRect().Width()) * P->NormalizedScale);
-
-    fRCLastNumPersons = count;
-    fRCLastDocumentWidth = fDocumentWidth;
-    fRCLastDocumentHeight = fDocumentHeight;
-    fRCLastHiRes = fHiRes;
-    fLastTeamMode = fTeamMode;
 
     const int rows = std::clamp(fPresetRowDataRow, 0, std::min(RowCapacity - 1, int(fPresetRowData.size()) - 1));
     fRowStart.assign(size_t(rows) + 1, 0);
@@ -1252,7 +1262,7 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
             }
             z += deferred;
         }
-        CalcZorder.assign(size_t(count) + 1, 0);
+        CalcZorder.assign(size_t(count) + 1, -1);
         for (int i = 0; i < count; ++i) {
             const int zo = list[size_t(i)]->Zorder;
             if (zo >= 1 && zo <= z)

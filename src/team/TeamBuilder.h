@@ -30,8 +30,8 @@ public:
     // text is fitted to its real size.
     virtual QSizeF TeamLayerSize() const = 0;
     virtual QSizeF TeamDocumentSize() const = 0;
-    // The arrangement changed. Only schedule a repaint here: this is also called
-    // from a recalculation that painting itself started.
+    // The arrangement changed; called once the busy flag is cleared again. Only
+    // schedule a repaint here: a recalculation may have been started by painting.
     virtual void TeamRepaint() = 0;
 };
 
@@ -222,7 +222,8 @@ public:
     // Iterations the last spacing search ran (0 when it did not run).
     int LastAutoSpaceIterations() const { return fAutoSpaceIterations; }
 
-    // Drawing order: entry k (1 .. count) is the index of the person drawn k-th.
+    // Drawing order: entry k (1 .. count) is the index of the person drawn k-th;
+    // -1 (also entry 0) where nobody is drawn: persons the formation has no place for.
     std::vector<int> CalcZorder;
     std::vector<TkxTBRow> fRows;
 
@@ -283,6 +284,7 @@ private:
     int fBusyDepth = 0;
     int fAutoSpaceIterations = 0;
     int fParseDepth = 0;
+    bool fRepaintPending = false;
     int fPlacedCount = 0;         // persons the last pass found a place for
     std::vector<int> fRowStart;   // per row: index of its first person
     std::vector<int> fRowCount;   // per row: its persons
