@@ -22,6 +22,8 @@ protected:
     {
         // Small steps on purpose: readers must cope with partial reads.
         const qint64 n = std::min<qint64>({AMaxSize, FBytes.size() - FPos, 4099});
+        if (n <= 0)
+            return 0;
         memcpy(AData, FBytes.constData() + FPos, size_t(n));
         FPos += n;
         return n;

@@ -1,6 +1,7 @@
 #include "document/FileContainer.h"
 
 #include "document/LayoutFile.h"
+#include "global/Errors.h"
 #include "global/File.h"
 #include "global/Path.h"
 #include "global/SysTools.h"
@@ -13,13 +14,12 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
 [[noreturn]] void Fail(const QString &AMessage)
 {
-    throw std::runtime_error(AMessage.toStdString());
+    throw EKvError(AMessage);
 }
 
 char16_t AsciiLower(char16_t c)

@@ -1,16 +1,16 @@
 #include "document/LayoutFile.h"
 
 #include "document/FileContainer.h"
+#include "global/Errors.h"
 #include "global/SysTools.h"
 
 #include <QBuffer>
-#include <stdexcept>
 
 namespace {
 
 [[noreturn]] void Fail(const QString &AMessage)
 {
-    throw std::runtime_error(AMessage.toStdString());
+    throw EKvError(AMessage);
 }
 
 } // namespace

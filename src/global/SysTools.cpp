@@ -1,20 +1,21 @@
 #include "global/SysTools.h"
 
+#include "global/Errors.h"
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
-constexpr qint64 CChunk = 1 << 20;
+constexpr qint64 CChunk = 64 * 1024;
 
 [[noreturn]] void Fail(const QString &AMessage)
 {
-    throw std::runtime_error(AMessage.toStdString());
+    throw EKvError(AMessage);
 }
 
 // Bytes left in a random-access device, or -1 when the device cannot tell.

@@ -2,6 +2,7 @@
 #include "FileReaderFuzz.h"
 #include "document/FileContainer.h"
 #include "document/LayoutFile.h"
+#include "global/Errors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -152,14 +153,14 @@ TEST(KvLayoutFile, BadInputIsAnErrorAndLeavesTheContainerEmpty)
         try {
             Load(c, t.Bytes);
             ADD_FAILURE() << t.Name << ": no error";
-        } catch (const std::exception &e) {
-            EXPECT_GT(strlen(e.what()), 0u) << t.Name;
+        } catch (const EKvError &e) {
+            EXPECT_FALSE(e.Message().isEmpty()) << t.Name;
         }
         EXPECT_EQ(c.Count(), 0) << t.Name;
         // A non-seekable source fails the same way.
         TKvSequentialReader seq(t.Bytes);
-        EXPECT_THROW(c.LoadFromStream(seq), std::exception) << t.Name;
-        EXPECT_THROW(TKvLayoutFile::Split(t.Bytes), std::exception) << t.Name;
+        EXPECT_THROW(c.LoadFromStream(seq), EKvError) << t.Name;
+        EXPECT_THROW(TKvLayoutFile::Split(t.Bytes), EKvError) << t.Name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ContainerTestSupport.h"
 #include "FileReaderFuzz.h"
+#include "global/Errors.h"
 #include "global/SysTools.h"
 
 #include <QBuffer>
@@ -98,9 +99,9 @@ TEST(TuSysTools, CorruptLengthsAreErrors)
     for (const QByteArray &c : cases) {
         QObject owner;
         QByteArray out;
-        EXPECT_THROW(TuSysTools::ReadStreamFromStream(*Reader(c, &owner), out), std::exception) << c.toHex().constData();
+        EXPECT_THROW(TuSysTools::ReadStreamFromStream(*Reader(c, &owner), out), EKvError) << c.toHex().constData();
         TKvSequentialReader seq(c);
-        EXPECT_THROW(TuSysTools::ReadStreamFromStream(seq, out), std::exception) << c.toHex().constData();
+        EXPECT_THROW(TuSysTools::ReadStreamFromStream(seq, out), EKvError) << c.toHex().constData();
     }
 }
 
@@ -147,5 +148,5 @@ TEST(TuSysTools, ReadBitmap)
     EXPECT_EQ(TuSysTools::ReadBitmapFromStream(*in, img), 12);
     EXPECT_TRUE(img.isNull());
     // Bytes that are no image are an error.
-    EXPECT_THROW(TuSysTools::ReadBitmapFromStream(*in, img), std::exception);
+    EXPECT_THROW(TuSysTools::ReadBitmapFromStream(*in, img), EKvError);
 }
