@@ -295,6 +295,7 @@ struct TLine
     TParaAlign Align = TParaAlign::Left;
     double Indent = 0;
     bool HasHr = false;
+    double Left = 0, Right = 0; // the line's limits, narrowed by images floating on it
     double PushBelow = -std::numeric_limits<double>::infinity();
 };
 
@@ -318,7 +319,7 @@ struct TuHtmlBase::TLayout
 
     void Run();
     TLine Measure(size_t AFirst, double ATop, double ALeft, double ARight);
-    void Draw(size_t AFirst, const TLine &ALine, double ATop, double ALeft, double ARight);
+    void Draw(size_t AFirst, const TLine &ALine, double ATop);
     void ApplyTag(const TToken &AToken);
     bool Fits(double AX, double AWidth, bool AHasContent, double ARoom) const
     {
@@ -454,7 +455,7 @@ void TuHtmlBase::TLayout::Run()
         if (line.End <= i)
             break; // cannot happen: every line takes at least one token
         St = start;
-        Draw(i, line, y, left, right);
+        Draw(i, line, y);
         double next = y + line.MaxH + LineGap + line.SupExtra + line.SubExtra + (line.HasHr ? 2 : 0);
         y = std::max(next, line.PushBelow);
         i = line.End;
@@ -464,10 +465,12 @@ void TuHtmlBase::TLayout::Run()
 TLine TuHtmlBase::TLayout::Measure(size_t AFirst, double ATop, double ALeft, double ARight)
 {
     TLine line;
-    const double avail = ARight - ALeft;
+    line.Left = ALeft;
+    line.Right = ARight;
+    double avail = ARight - ALeft;
     line.MaxH = Fonts.Get(St.Font).Height;
     double x = 0, trail = 0;
-    bool content = false;
+    bool content = false, indentTaken = false;
     size_t i = AFirst;
     for (; i < Tokens.size(); ++i) {
         TToken &t = Tokens[i];
@@ -500,11 +503,13 @@ TLine TuHtmlBase::TLayout::Measure(size_t AFirst, double ATop, double ALeft, dou
             endLine = true;
             break;
         case THtmlTag::P:
-            ApplyTag(t);
-            if (t.Closing) {
+            if (t.Closing) { // the line keeps the indent of the paragraph it ends
+                line.Indent = CurrentIndent();
+                indentTaken = true;
                 ++i;
                 endLine = true;
             }
+            ApplyTag(t);
             break;
         case THtmlTag::HR:
             if (!t.Closing) {
@@ -529,7 +534,13 @@ TLine TuHtmlBase::TLayout::Measure(size_t AFirst, double ATop, double ALeft, dou
             const bool floatLeft = floatAttr == QLatin1String("LEFT");
             const bool floatRight = floatAttr == QLatin1String("RIGHT");
             if (floatLeft || floatRight) {
-                t.FloatRect = QRectF(floatLeft ? ALeft : ARight - w, ATop, w, h);
+                t.FloatRect = QRectF(floatLeft ? line.Left : line.Right - w, ATop, w, h);
+                // The image's own line flows beside it as well.
+                if (floatLeft)
+                    line.Left = std::min(line.Left + w + 2, line.Right);
+                else
+                    line.Right = std::max(line.Right - w - 2, line.Left);
+                avail = line.Right - line.Left;
                 if (Attr(t, QLatin1String("WRAP"))) { // following lines flow beside the image
                     if (floatLeft) {
                         FloatLeftW = w + 2;
@@ -575,21 +586,23 @@ TLine TuHtmlBase::TLayout::Measure(size_t AFirst, double ATop, double ALeft, dou
     line.End = i;
     line.Width = x - trail;
     line.Align = St.Align;
-    line.Indent = CurrentIndent();
+    if (!indentTaken)
+        line.Indent = CurrentIndent();
     return line;
 }
 
-void TuHtmlBase::TLayout::Draw(size_t AFirst, const TLine &ALine, double ATop, double ALeft, double ARight)
+void TuHtmlBase::TLayout::Draw(size_t AFirst, const TLine &ALine, double ATop)
 {
-    const double avail = ARight - ALeft;
-    double x0 = ALeft;
+    const double left = ALine.Left, right = ALine.Right;
+    const double avail = right - left;
+    double x0 = left;
     if (ALine.Align == TParaAlign::Right) {
-        if (ARight - ALine.Width > ALeft)
-            x0 = ARight - ALine.Width;
+        if (right - ALine.Width > left)
+            x0 = right - ALine.Width;
     } else if (ALine.Align == TParaAlign::Center) {
         const double off = (avail - ALine.Width) / 2;
         if (off > 0)
-            x0 = ALeft + off;
+            x0 = left + off;
     }
     x0 += ALine.Indent;
     const double lineH = ALine.MaxH + LineGap;
@@ -814,7 +827,9 @@ void TuHtmlBase::TLayout::DrawBullet(const TToken &AToken, double AX, double ATo
     } else {
         // The symbol font's middle dot is a bullet; drawn as such in the current font.
         const bool firstKind = (std::max(St.ListLevel, 1) - 1) % 2 == 0;
-        const THtmlFontInfo fi = Fonts.Get(St.Font);
+        THtmlFont bulletFont = St.Font; // small enough for the list indent
+        bulletFont.Size = std::min(bulletFont.Size, ListIndent);
+        const THtmlFontInfo fi = Fonts.Get(bulletFont);
         QPainterPath path;
         path.addText(QPointF(bx, ATop + (ALineH - LineGap - fi.Height) / 2 + fi.Ascent), fi.Font,
                      firstKind ? QString(QChar(0x2022)) : QStringLiteral("o"));
