@@ -181,9 +181,10 @@ void ComputeEcc(const quint8 *AData, int ACount, int AEcCount, quint8 *AOut)
 
 // ---- matrix helpers ------------------------------------------------------------------
 
-bool MaskBit(int AMask, int x, int y)
+template <int M>
+bool MaskBitT(int x, int y)
 {
-    switch (AMask) {
+    switch (M) {
     case 0: return (x + y) % 2 == 0;
     case 1: return y % 2 == 0;
     case 2: return x % 3 == 0;
@@ -192,6 +193,29 @@ bool MaskBit(int AMask, int x, int y)
     case 5: return x * y % 2 + x * y % 3 == 0;
     case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
     default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
+    }
+}
+
+template <int M>
+void FlipMasked(quint8 *AGrid, const std::vector<std::pair<int, int>> &ACells, int ASize)
+{
+    for (auto [x, y] : ACells)
+        if (MaskBitT<M>(x, y))
+            AGrid[y * ASize + x] ^= 1;
+}
+
+// Inverts the data modules that mask AMask selects in a 0/1 grid.
+void ApplyMask(int AMask, quint8 *AGrid, const std::vector<std::pair<int, int>> &ACells, int ASize)
+{
+    switch (AMask) {
+    case 0: FlipMasked<0>(AGrid, ACells, ASize); break;
+    case 1: FlipMasked<1>(AGrid, ACells, ASize); break;
+    case 2: FlipMasked<2>(AGrid, ACells, ASize); break;
+    case 3: FlipMasked<3>(AGrid, ACells, ASize); break;
+    case 4: FlipMasked<4>(AGrid, ACells, ASize); break;
+    case 5: FlipMasked<5>(AGrid, ACells, ASize); break;
+    case 6: FlipMasked<6>(AGrid, ACells, ASize); break;
+    default: FlipMasked<7>(AGrid, ACells, ASize); break;
     }
 }
 
@@ -697,7 +721,7 @@ void TQRCode::BuildMatrix(TBitString &ABits, int AVersion)
     // Codeword placement: two-column zig-zag from the bottom-right corner, skipping column 6;
     // remainder bits are light.
     const int totalBits = int(stream.size()) * 8;
-    std::vector<int> dataCells;
+    std::vector<std::pair<int, int>> dataCells;
     dataCells.reserve(size_t(n) * n);
     int bitIndex = 0;
     for (int right = n - 1; right >= 1; right -= 2) {
@@ -713,7 +737,7 @@ void TQRCode::BuildMatrix(TBitString &ABits, int AVersion)
                 const bool dark = bitIndex < totalBits && ((stream[bitIndex >> 3] >> (7 - (bitIndex & 7))) & 1);
                 ++bitIndex;
                 m.SetCell(x, y, dark ? TQRBitMap::DataDark : TQRBitMap::DataLight);
-                dataCells.push_back(y * n + x);
+                dataCells.emplace_back(x, y);
             }
         }
     }
@@ -727,9 +751,7 @@ void TQRCode::BuildMatrix(TBitString &ABits, int AVersion)
         int bestScore = 0;
         for (int mask = 0; mask < 8; ++mask) {
             grid = base;
-            for (int idx : dataCells)
-                if (MaskBit(mask, idx % n, idx / n))
-                    grid[idx] ^= 1;
+            ApplyMask(mask, grid.data(), dataCells, n);
             ForEachFormatModule(n, QRTables::FormatInfo[level][mask],
                                 [&grid, n](int x, int y, bool d) { grid[y * n + x] = d ? 1 : 0; });
             int dark = 0;
@@ -744,11 +766,11 @@ void TQRCode::BuildMatrix(TBitString &ABits, int AVersion)
         }
     }
 
-    for (int idx : dataCells) {
-        const int x = idx % n, y = idx / n;
-        if (MaskBit(best, x, y))
+    std::fill(grid.begin(), grid.end(), 0);
+    ApplyMask(best, grid.data(), dataCells, n);
+    for (auto [x, y] : dataCells)
+        if (grid[y * n + x])
             m.SetCell(x, y, m.IsDark(x, y) ? TQRBitMap::DataLight : TQRBitMap::DataDark);
-    }
     ForEachFormatModule(n, QRTables::FormatInfo[level][best], setFn);
     FSelectedMask = best;
     FMatrix = std::move(m);
@@ -756,26 +778,31 @@ void TQRCode::BuildMatrix(TBitString &ABits, int AVersion)
 
 // ---- mask score parts ----------------------------------------------------------------
 
+// The score loops avoid data-dependent branches: module colours are close to random, and
+// mispredicted branches would cost more than the arithmetic.
 int TQRCode::ScoreRuns(const quint8 *ADark, int ASize)
 {
+    // A run longer than five adds its length - 2: its sixth module adds 4, each further 1.
+    const int n = ASize;
     int score = 0;
-    auto line = [&](const quint8 *p, int AStride) {
+    for (int y = 0; y < n; ++y) {
+        const quint8 *row = ADark + y * n;
         int run = 1;
-        for (int k = 1; k < ASize; ++k) {
-            if (p[k * AStride] == p[(k - 1) * AStride]) {
-                ++run;
-            } else {
-                if (run > 5)
-                    score += run - 2;
-                run = 1;
-            }
+        for (int x = 1; x < n; ++x) {
+            run = row[x] == row[x - 1] ? run + 1 : 1;
+            score += (run == 6) * 4 + (run > 6);
         }
-        if (run > 5)
-            score += run - 2;
-    };
-    for (int k = 0; k < ASize; ++k) {
-        line(ADark + k * ASize, 1);
-        line(ADark + k, ASize);
+    }
+    // Columns are followed row by row, one run counter per column.
+    std::vector<int> runs(n, 1);
+    for (int y = 1; y < n; ++y) {
+        const quint8 *row = ADark + y * n;
+        const quint8 *above = row - n;
+        for (int x = 0; x < n; ++x) {
+            const int run = row[x] == above[x] ? runs[x] + 1 : 1;
+            runs[x] = run;
+            score += (run == 6) * 4 + (run > 6);
+        }
     }
     return score;
 }
@@ -783,63 +810,68 @@ int TQRCode::ScoreRuns(const quint8 *ADark, int ASize)
 int TQRCode::ScoreBlocks(const quint8 *ADark, int ASize)
 {
     const int n = ASize;
-    std::vector<quint8> used(size_t(n) * n, 0);
-    auto at = [&](int x, int y) { return ADark[y * n + x]; };
-    auto free = [&](int x, int y) { return used[y * n + x] == 0; };
+    std::vector<quint8> usedCells(size_t(n) * n, 0);
+    quint8 *used = usedCells.data();
     int score = 0;
-    for (int y = 0; y + 1 < n; ++y)
+    for (int y = 0; y + 1 < n; ++y) {
+        const quint8 *r0 = ADark + y * n;
+        const quint8 *r1 = r0 + n;
+        const quint8 *u0 = used + y * n;
+        const quint8 *u1 = u0 + n;
         for (int x = 0; x + 1 < n; ++x) {
-            const quint8 c = at(x, y);
-            if (!free(x, y) || at(x + 1, y) != c || at(x, y + 1) != c || at(x + 1, y + 1) != c
-                || !free(x + 1, y) || !free(x, y + 1) || !free(x + 1, y + 1))
+            const quint8 c = r0[x];
+            const int differs = (r0[x + 1] ^ c) | (r1[x] ^ c) | (r1[x + 1] ^ c) | u0[x] | u0[x + 1] | u1[x] | u1[x + 1];
+            if (differs)
                 continue;
             int w = 2, h = 2;
-            auto edge = [&] { return x + w >= n || y + h >= n; };
-            while (!edge()) {
+            while (x + w < n && y + h < n) {
                 bool col = true;
                 for (int r = y; r < y + h && col; ++r)
-                    col = at(x + w, r) == c && free(x + w, r);
+                    col = ADark[r * n + x + w] == c && !used[r * n + x + w];
                 if (col)
                     ++w;
-                if (edge())
+                if (x + w >= n)
                     break;
                 bool row = true;
+                const int below = (y + h) * n;
                 for (int q = x; q < x + w && row; ++q)
-                    row = at(q, y + h) == c && free(q, y + h);
+                    row = ADark[below + q] == c && !used[below + q];
                 if (row)
                     ++h;
                 if (!col && !row)
                     break;
             }
             for (int r = y; r < y + h; ++r)
-                std::fill(used.begin() + r * n + x, used.begin() + r * n + x + w, 1);
+                std::fill(used + r * n + x, used + r * n + x + w, 1);
             score += 3 * (w - 1) * (h - 1);
         }
+    }
     return score;
 }
 
 int TQRCode::ScoreFinderLike(const quint8 *ADark, int ASize)
 {
-    static constexpr quint8 Pattern[7] = {1, 0, 1, 1, 1, 0, 1};
+    // A 15-module window: four before, the seven of 1:1:3:1:1, four after. Lines are read
+    // with four light modules beyond each end, so the symbol edge counts as light.
+    const int n = ASize;
     int score = 0;
-    auto line = [&](const quint8 *p, int AStride) {
-        auto light = [&](int k) { return k < 0 || k >= ASize || p[k * AStride] == 0; };
-        for (int i = 0; i + 7 <= ASize; ++i) {
-            bool match = true;
-            for (int k = 0; k < 7 && match; ++k)
-                match = p[(i + k) * AStride] == Pattern[k];
-            if (!match)
-                continue;
-            const bool before = light(i - 1) && light(i - 2) && light(i - 3) && light(i - 4);
-            const bool after = light(i + 7) && light(i + 8) && light(i + 9) && light(i + 10);
-            if (before || after)
-                score += 40;
-        }
+    auto scan = [&score, n](const quint8 *ALine, int AStride) {
+        quint32 w = 0;
+        auto step = [&](quint32 ABit) {
+            w = ((w << 1) | ABit) & 0x7FFF;
+            const bool core = ((w >> 4) & 0x7F) == 0x5D;
+            const bool light = ((w >> 11) & 0xF) == 0 || (w & 0xF) == 0;
+            score += 40 * (core && light);
+        };
+        for (int k = 0; k < n; ++k)
+            step(ALine[k * AStride]);
+        for (int k = 0; k < 4; ++k)
+            step(0);
     };
-    for (int k = 0; k < ASize; ++k) {
-        line(ADark + k * ASize, 1);
-        line(ADark + k, ASize);
-    }
+    for (int y = 0; y < n; ++y)
+        scan(ADark + y * n, 1);
+    for (int x = 0; x < n; ++x)
+        scan(ADark + x, n);
     return score;
 }
 
