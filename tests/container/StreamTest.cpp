@@ -54,11 +54,14 @@ TEST(TuSysTools, ZeroTerminatedText)
     EXPECT_EQ(TuSysTools::ReadStringFromStreamZeroTerminated(*in), QString("tail"));
     EXPECT_TRUE(in->atEnd());
 
-    // A text longer than one read chunk, through a non-seekable device.
-    const QByteArray big(3 * 1024 * 1024 + 7, 'x');
-    TKvSequentialReader seq(big + '\0' + "next");
-    EXPECT_EQ(TuSysTools::ReadStringFromStreamZeroTerminated(seq).size(), big.size());
-    EXPECT_EQ(TuSysTools::ReadStringFromStreamZeroTerminated(seq), QString("next"));
+    // A text longer than one read chunk, through a seekable and a non-seekable device.
+    const QByteArray big = QByteArray(300 * 1024 + 7, 'x') + '\0' + "next";
+    TKvSequentialReader seq(big);
+    QBuffer *buf = Reader(big, &owner);
+    for (QIODevice *dev : {static_cast<QIODevice *>(&seq), static_cast<QIODevice *>(buf)}) {
+        EXPECT_EQ(TuSysTools::ReadStringFromStreamZeroTerminated(*dev).size(), 300 * 1024 + 7);
+        EXPECT_EQ(TuSysTools::ReadStringFromStreamZeroTerminated(*dev), QString("next"));
+    }
 }
 
 TEST(TuSysTools, LengthPrefixedPayloads)
