@@ -341,6 +341,7 @@ TkxTB::TkxTB(TkxTBParentControl *AParentControl)
     // The defaults live in the member initialisers; the setters would only start
     // recalculations that find no persons, and the owner may still be under
     // construction here.
+    fPresetRowData.append(QString()); // row 0 is never used
     InitializePresets();
 }
 
@@ -1114,7 +1115,7 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
     for (const auto &P : list)
         wmax = std::max(wmax, float(P->CroppedRect().Width()) * P->NormalizedScale);
 
-    const int rows = std::clamp(fPresetRowDataRow, 0, std::min(RowCapacity - 1, int(fPresetRowData.size()) - 1));
+    const int rows = std::max(0, std::min({fPresetRowDataRow, RowCapacity - 1, int(fPresetRowData.size()) - 1}));
     fRowStart.assign(size_t(rows) + 1, 0);
     fRowCount.assign(size_t(rows) + 1, 0);
 

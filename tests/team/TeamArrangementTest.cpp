@@ -367,6 +367,14 @@ TEST(TeamArrangementTest, SpacingSearchWithBothSwitchesOffRunsOnePass)
     EXPECT_EQ(t.tb.TeamHSpace(), 1.0f);
     EXPECT_EQ(t.tb.TeamVSpace(), 1.0f);
     EXPECT_EQ(t.Xs(), before);
+
+    // "Fit" before the first recalculation: nothing is placed yet, nothing breaks.
+    TManualTeam fresh;
+    fresh.Add(300, 1000, 4);
+    fresh.tb.DoAutoSpace(true, true);
+    EXPECT_EQ(fresh.tb.LastAutoSpaceIterations(), 0);
+    EXPECT_EQ(fresh.tb.TeamHSpace(), 1.0f);
+    EXPECT_EQ(fresh.tb.Person(0)->row, 0);
 }
 
 TEST(TeamArrangementTest, ZeroLayerOrPageSizeGivesNoNaN)
