@@ -3,6 +3,7 @@
 // list, holds the document-level settings and offers the operations that loaders,
 // renderers and the editor use. The editor attaches through the hooks; until then
 // they do nothing, so the view works headless.
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -87,6 +88,26 @@ public:
     void LayerDelete(int ALayerIndex);
     // True when there were layers; with ACheckOnly nothing changes.
     bool Clear(bool ACheckOnly, bool AClearUndo, bool AClearFileContainer);
+
+    // --- document operations (DocViewOps.cpp) ---
+    // The selected layer with the lowest / highest index, or nullptr.
+    TDocLayer *LayerFirstSelected() const;
+    TDocLayer *LayerLastSelected() const;
+    // Smallest rectangle holding every selected layer; empty when none is selected.
+    QRectF SelectionBounds() const;
+    void LayerDeleteSelected();
+    // Every selected layer gets the page's bounds.
+    void LayerFullSize();
+    // Each returns whether the move is possible; with ACheckOnly nothing changes.
+    bool LayerMoveSelectedUp(bool AToTop, bool ACheckOnly);
+    bool LayerMoveSelectedDown(bool AToBottom, bool ACheckOnly);
+    // Whether enough layers are selected for the mode (one less against the page).
+    bool LayerSelectedAlign(TLayerAlign ALayerAlign, bool AAlignToPage, bool ACheckOnly);
+    // Maps a layer's bounds proportionally from one frame to another.
+    void AdjustLayer(TDocLayer *ALayer, const QRectF &AOldBounds, const QRectF &ANewBounds);
+    void AdjustLayers(const QRectF &AOldBounds, const QRectF &ANewBounds, bool AOnlySelected);
+    // Whether the call changes something; with ACheckOnly nothing changes.
+    bool SelectAll(bool ASelect, bool ACheckOnly);
 
     // --- layout text ---
     void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;

@@ -282,3 +282,33 @@ double TuBmpTools::FitPathIntoRect(QPainterPath &APath, const QRectF &ADest, TTe
     APath = t.map(APath);
     return factor;
 }
+
+float TuBmpTools::ConvertUnits(float AValue, float ADPIOld, float ADPINew, TuUnits AUnitsOld, TuUnits AUnitsNew)
+{
+    double px = AValue;
+    switch (AUnitsOld) {
+    case TuUnits::Pixel: break;
+    case TuUnits::Inch: px = px * ADPIOld; break;
+    case TuUnits::CM: px = px / 2.54 * ADPIOld; break;
+    case TuUnits::MM: px = px / 25.4 * ADPIOld; break;
+    }
+    const float pixels = float(px);
+    double v = pixels;
+    switch (AUnitsNew) {
+    case TuUnits::Pixel: break;
+    case TuUnits::Inch: v = v / ADPINew; break;
+    case TuUnits::CM: v = v * 2.54 / ADPINew; break;
+    case TuUnits::MM: v = v * 25.4 / ADPINew; break;
+    }
+    return float(v);
+}
+
+float TuBmpTools::PixelToUnits(float AValuePixel, float ADPI, TuUnits AUnits)
+{
+    return ConvertUnits(AValuePixel, ADPI, ADPI, TuUnits::Pixel, AUnits);
+}
+
+int TuBmpTools::UnitsToPixel(float AValueUnits, float ADPI, TuUnits AUnits)
+{
+    return int(std::nearbyint(double(ConvertUnits(AValueUnits, ADPI, ADPI, AUnits, TuUnits::Pixel))));
+}

@@ -17,6 +17,13 @@ class TuBmpTools
 public:
     // Width / height >= 1 is Landscape (a square counts as landscape); a zero
     // height gives aspect 0, which is Portrait.
+    // Page units: the value goes to pixels at ADPIOld, then to AUnitsNew at ADPINew;
+    // each step in double precision, stored as single.
+    static float ConvertUnits(float AValue, float ADPIOld, float ADPINew, TuUnits AUnitsOld, TuUnits AUnitsNew);
+    static float PixelToUnits(float AValuePixel, float ADPI, TuUnits AUnits);
+    // Rounded to the nearest pixel, halves to the even neighbour.
+    static int UnitsToPixel(float AValueUnits, float ADPI, TuUnits AUnits);
+
     static TuOrientation Orientation(double AAspect);
     static TuOrientation Orientation(double AWidth, double AHeight);
     static TuOrientation Orientation(const QImage &ABitmap);
