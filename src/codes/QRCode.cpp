@@ -2,6 +2,7 @@
 
 #include "codes/QRTables.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QStringEncoder>
 #include <algorithm>
@@ -901,22 +902,19 @@ void TQRCode::PaintBarcode(QPainter &canvas, const QRectF &ARectF)
 
     canvas.save();
     canvas.fillRect(square, QColor::fromRgba(BackColor));
-    const QColor bar = QColor::fromRgba(BarColor);
-    // Neighbouring dark modules of a row are one rectangle: the same area, no seams.
+    // The modules go through an N x N image scaled with nearest-neighbour sampling: each
+    // module is a square of ModuleWidth snapped to whole pixels, with no light seams
+    // between neighbouring modules that an antialiased fill of single squares would leave.
+    QImage modules(n, n, QImage::Format_ARGB32_Premultiplied);
+    modules.fill(Qt::transparent);
+    const QRgb bar = qPremultiply(BarColor);
     for (int y = 0; y < n; ++y) {
-        int x = 0;
-        while (x < n) {
-            if (!FMatrix.IsDark(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < n && FMatrix.IsDark(x, y))
-                ++x;
-            canvas.fillRect(QRectF(square.left() + start * ModuleWidth, square.top() + y * ModuleWidth,
-                                   (x - start) * ModuleWidth, ModuleWidth),
-                            bar);
-        }
+        QRgb *line = reinterpret_cast<QRgb *>(modules.scanLine(y));
+        for (int x = 0; x < n; ++x)
+            if (FMatrix.IsDark(x, y))
+                line[x] = bar;
     }
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(square, modules);
     canvas.restore();
 }

@@ -199,6 +199,15 @@ TEST(Code128Test, PaintGeometry)
         b.paintBarcode(p);
     }
     EXPECT_EQ(b.BarHeightPixels, 36);
+
+    // start set C counts half a symbol per character: round(7 x 5.5 + 35) = 74, x 0.45
+    TBarcode1D c = MakeCode128("123456");
+    c.Code128Set = "C";
+    {
+        QPainter p(&img);
+        c.paintBarcode(p);
+    }
+    EXPECT_EQ(c.BarHeightPixels, 33);
 }
 
 TEST(Code128Test, AutoSizeFitsAndKeepsTheWholeText)

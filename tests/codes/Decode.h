@@ -17,6 +17,7 @@ struct TDecoded
     QString EcLevel;
     int SequenceIndex = -1;
     int SequenceSize = -1;
+    QString SequenceId;
     bool HasEci = false;
 };
 
@@ -48,6 +49,7 @@ inline TDecoded Decode(const QImage &AImage, ZXing::BarcodeFormat AFormat, bool 
     d.EcLevel = QString::fromStdString(r.ecLevel());
     d.SequenceIndex = r.sequenceIndex();
     d.SequenceSize = r.sequenceSize();
+    d.SequenceId = QString::fromStdString(r.sequenceId());
     d.HasEci = r.hasECI();
     return d;
 }

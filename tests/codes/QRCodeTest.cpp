@@ -232,7 +232,21 @@ TEST(QRCodeTest, HeadersReadBack)
     ASSERT_TRUE(d.Valid);
     EXPECT_EQ(d.SequenceIndex, 1);
     EXPECT_EQ(d.SequenceSize, 3);
+    EXPECT_EQ(d.SequenceId, "3"); // parity 0x41 ^ 0x42
     EXPECT_EQ(d.Text, "AB");
+
+    qr.code = QString::fromUtf8("山A"); // a Kanji value adds both of its bytes: 0x8E ^ 0x52 ^ 0x41
+    d = EncodeAndDecode(qr);
+    ASSERT_TRUE(d.Valid);
+    EXPECT_EQ(d.SequenceId, QString::number(0x8E ^ 0x52 ^ 0x41));
+
+    qr = TQRCode();
+    qr.code = "abc";
+    qr.Eci = 899; // two-byte designator
+    d = EncodeAndDecode(qr);
+    ASSERT_TRUE(d.Valid);
+    EXPECT_TRUE(d.HasEci);
+    EXPECT_EQ(d.Bytes, "abc");
 
     qr = TQRCode();
     qr.code = QString::fromUtf8("Grüße");
@@ -403,6 +417,20 @@ TEST(QRCodeTest, PaintsCentredSquareWithoutQuietZone)
     EXPECT_EQ(img.pixel(201, 50), 0u);
     EXPECT_EQ(at(8.5, 6.5), 0xFFFF0000u); // timing pattern
     EXPECT_EQ(at(9.5, 6.5), 0u);
+
+    // Modules are crisp even on an antialiasing painter: no half-covered pixels, so no
+    // light seams between neighbouring modules.
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        qr.PaintBarcode(p, QRectF(0.3, 0, 299.4, 100));
+    }
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 101; x < 200; ++x) {
+            const QRgb c = img.pixel(x, y);
+            ASSERT_TRUE(c == 0u || c == 0xFFFF0000u) << x << "," << y;
+        }
 
     // Content that fits no version leaves the canvas untouched.
     img.fill(Qt::transparent);
