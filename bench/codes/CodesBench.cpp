@@ -70,12 +70,12 @@ void BM_QRCodeZXing(benchmark::State &AState)
     const int side = (17 + 4 * version) * PixelsPerModule;
     ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
     writer.setMargin(0);
-    writer.setEccLevel(2); // 0..8 maps onto L, M, Q, H: 2 and 3 are M
-    writer.setEncoding(ZXing::CharacterSet::ISO8859_1);
+    writer.setEccLevel(4); // 0..8 onto L, M, Q, H: 3 and 4 are M
+    // no character set given: an explicit one would add an ECI header and a larger version
+    if (writer.encode(content, 0, 0).width() != 17 + 4 * version)
+        AState.SkipWithError("zxing chose another version");
     for (auto _ : AState) {
         ZXing::BitMatrix m = writer.encode(content, side, side);
-        if (m.width() != side)
-            AState.SkipWithError("unexpected size");
         benchmark::DoNotOptimize(m);
     }
 }
