@@ -52,13 +52,13 @@ QString ByteText(int ALength, int ASeed)
 
 const char *LevelName(int ALevel) { return ALevel == 0 ? "L" : ALevel == 1 ? "M" : ALevel == 2 ? "Q" : "H"; }
 
-int Bch(int AData, int ADataBits, int APoly, int APolyDegree)
+// AData followed by the remainder of its division by the generator APoly (degree ADegree).
+int Bch(int AData, int APoly, int ADegree)
 {
     int rem = AData;
-    for (int i = 0; i < APolyDegree; ++i)
-        rem = (rem << 1) ^ ((rem >> (APolyDegree - 1)) * APoly);
-    return (AData << APolyDegree) | (rem & ((1 << APolyDegree) - 1));
-    (void)ADataBits;
+    for (int i = 0; i < ADegree; ++i)
+        rem = (rem << 1) ^ ((rem >> (ADegree - 1)) * APoly);
+    return (AData << ADegree) | (rem & ((1 << ADegree) - 1));
 }
 
 } // namespace
@@ -327,9 +327,9 @@ TEST(QRCodeTest, FormatAndVersionCodesMatchTheirBchDefinition)
     const int levelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
     for (int level = 0; level < 4; ++level)
         for (int mask = 0; mask < 8; ++mask)
-            EXPECT_EQ(QRTables::FormatInfo[level][mask], Bch(levelBits[level] << 3 | mask, 5, 0x537, 10) ^ 0x5412);
+            EXPECT_EQ(QRTables::FormatInfo[level][mask], Bch(levelBits[level] << 3 | mask, 0x537, 10) ^ 0x5412);
     for (int v = 7; v <= 40; ++v)
-        EXPECT_EQ(int(QRTables::VersionInfo[v - 7]), Bch(v, 6, 0x1F25, 12)) << v;
+        EXPECT_EQ(int(QRTables::VersionInfo[v - 7]), Bch(v, 0x1F25, 12)) << v;
 }
 
 TEST(QRCodeTest, MaskScoreParts)
