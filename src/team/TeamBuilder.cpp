@@ -740,6 +740,7 @@ void TkxTB::InitializePresets()
 void TkxTB::LoadPreset()
 {
     const bool textMode = fTeamMode == TTeamMode::Text;
+    fRowPersonEnd.clear();
     if (persons[0].empty()) {
         // Nothing to show: no formation and, in Text mode, no text persons.
         fPresetRowData = QStringList{QString()};
@@ -791,7 +792,20 @@ void TkxTB::LoadPreset()
     ParsePresets(parts.at(1));
     if (parts.size() > 2)
         ParsePresets(parts.at(2));
+    IndexRowEnds();
     fRCLastLoadedPreset = fPreset_Active;
+}
+
+void TkxTB::IndexRowEnds()
+{
+    fRowPersonEnd.assign(size_t(fPresetRowDataRow) + 1, 0);
+    for (int j = 1; j <= fPresetRowDataRow && j < fPresetRowData.size(); ++j) {
+        const QString &row = fPresetRowData.at(j);
+        qsizetype e = row.size();
+        while (e > 0 && row.at(e - 1) == u'0')
+            --e;
+        fRowPersonEnd[size_t(j)] = int(e);
+    }
 }
 
 void TkxTB::OpenRow()
@@ -804,6 +818,8 @@ void TkxTB::OpenRow()
 
 void TkxTB::ParsePresets(const QString &pps)
 {
+    if (fParseDepth == 0)
+        fRowPersonEnd.clear(); // rows change: the layout scans them in full until indexed
     // Presets are short and flat; a nesting this deep can only be a malformed text.
     if (fParseDepth > 256) {
         fPresetParseError = true;
@@ -1136,7 +1152,13 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
         float x = cw / 2.0f;
         const QString &cells = fPresetRowData.at(j);
         fRowStart[size_t(j)] = p;
-        for (QChar c : cells) {
+        // Empty cells after the last person only move x, which nobody reads any more;
+        // a long text formation has thousands of them in every row.
+        const qsizetype end = size_t(j) < fRowPersonEnd.size()
+                                  ? std::min<qsizetype>(fRowPersonEnd[size_t(j)], cells.size())
+                                  : cells.size();
+        for (qsizetype ci = 0; ci < end; ++ci) {
+            const QChar c = cells.at(ci);
             if (c == u'0') {
                 x += g + cw;
                 continue;

@@ -278,6 +278,7 @@ private:
     void FilenameListChanged();
     void RequestRepaint();
     void OpenRow();
+    void IndexRowEnds();
     bool LayoutDomainValid() const;
 
     std::vector<std::unique_ptr<TkxTBPerson>> persons[2];
@@ -288,4 +289,5 @@ private:
     int fPlacedCount = 0;         // persons the last pass found a place for
     std::vector<int> fRowStart;   // per row: index of its first person
     std::vector<int> fRowCount;   // per row: its persons
+    std::vector<int> fRowPersonEnd; // per row: cells up to and including its last person
 };

@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace KvTeamTest;
@@ -156,4 +158,26 @@ TEST(TeamTextTest, TextModeSpellsTheWordsInRegister)
     tb.SetTextModeText(QStringLiteral("  I  "));
     EXPECT_EQ(tb.fPresetRowData.at(1).size(), 5);
     EXPECT_EQ(tb.PersonCount(), 3 + 1 + 1 + 1 + 1 + 1 + 3);
+}
+
+TEST(TeamTextTest, LongTextFromALayoutStillSpellsTheFirst52Letters)
+{
+    // The editor limits typing to 25 letters; a layout text may hold any length.
+    TkxTB tb;
+    tb.SetLayerWidth(1000);
+    tb.SetLayerHeight(1000);
+    const TkxTBPerson a = MakePerson(tb, 300, 1000);
+    AddClones(tb, a, 3);
+    tb.SetTeamMode(TTeamMode::Text);
+    tb.SetTextModeText(QString(5000, u'I'));
+    ASSERT_EQ(tb.PersonCount(), 52 * 11);
+    ASSERT_EQ(tb.fPresetRowDataRow, 7);
+    // Letters after the 52nd lose their lit dots ("I" has 3 in its foot row).
+    EXPECT_EQ(tb.fPresetRowData.at(1).size(), 5000 * 5 + 4999 - (5000 - 52) * 3);
+    for (int i = 0; i < tb.PersonCount(); ++i) {
+        const TkxTBPerson &P = *tb.Person(i);
+        ASSERT_GT(P.row, 0) << i;
+        ASSERT_TRUE(std::isfinite(P.position.x) && std::isfinite(P.position.y)) << i;
+    }
+    EXPECT_EQ(tb.CalcZorder.size(), size_t(52 * 11 + 1));
 }
