@@ -870,7 +870,8 @@ void TuHtmlBase::TLayout::Emit(const QRectF &ARect, const QString &AText)
     // Through a path, so that the size does not depend on the device's resolution.
     const THtmlFontInfo fi = Fonts.Get(Canvas.Font);
     QPainterPath path;
-    path.addText(QPointF(ARect.left(), ARect.top() + (ARect.height() - fi.Height) / 2 + fi.Ascent), fi.Font, AText);
+    Fonts.AddText(path, QPointF(ARect.left(), ARect.top() + (ARect.height() - fi.Height) / 2 + fi.Ascent), Canvas.Font,
+                  AText);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->fillPath(path, Canvas.Fill);

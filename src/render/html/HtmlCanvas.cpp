@@ -1,6 +1,8 @@
 #include "render/html/HtmlCanvas.h"
 
+#include <QGlyphRun>
 #include <QImage>
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -19,6 +21,7 @@ const QImage &Dpi96Device()
 }
 
 constexpr size_t CacheSize = 16;
+constexpr qsizetype MaxGlyphsPerFont = 4096;
 
 } // namespace
 
@@ -48,19 +51,88 @@ QFont THtmlFontCache::MakeQFont(const THtmlFont &AFont)
     return font;
 }
 
-THtmlFontInfo THtmlFontCache::Get(const THtmlFont &AFont)
+THtmlFontCache::TEntry &THtmlFontCache::Entry(const THtmlFont &AFont)
 {
-    for (const TEntry &e : FEntries)
+    for (TEntry &e : FEntries)
         if (e.Key == AFont)
-            return e.Info;
+            return e;
     QFont font = MakeQFont(AFont);
     QFontMetricsF metrics(font);
-    THtmlFontInfo info{font, metrics, metrics.ascent(), metrics.height()};
+    TEntry entry{AFont, THtmlFontInfo{font, metrics, metrics.ascent(), metrics.height()}, {}};
     if (FEntries.size() < CacheSize) {
-        FEntries.push_back({AFont, info});
-    } else {
-        FEntries[FNext] = {AFont, info};
-        FNext = (FNext + 1) % CacheSize;
+        FEntries.push_back(std::move(entry));
+        return FEntries.back();
     }
-    return info;
+    TEntry &slot = FEntries[FNext];
+    FNext = (FNext + 1) % CacheSize;
+    slot = std::move(entry);
+    return slot;
+}
+
+THtmlFontInfo THtmlFontCache::Get(const THtmlFont &AFont) { return Entry(AFont).Info; }
+
+const QPainterPath &THtmlFontCache::GlyphPath(TEntry &AEntry, const QRawFont &ARaw, quint32 AGlyph)
+{
+    TGlyphs *glyphs = nullptr;
+    for (TGlyphs &g : AEntry.Glyphs)
+        if (g.Font == ARaw) {
+            glyphs = &g;
+            break;
+        }
+    if (!glyphs) {
+        AEntry.Glyphs.push_back({ARaw, {}});
+        glyphs = &AEntry.Glyphs.back();
+    }
+    auto it = glyphs->Paths.constFind(AGlyph);
+    if (it != glyphs->Paths.constEnd())
+        return *it;
+    if (glyphs->Paths.size() >= MaxGlyphsPerFont) // bounded for texts that use whole scripts
+        glyphs->Paths.clear();
+    return *glyphs->Paths.insert(AGlyph, ARaw.pathForGlyph(AGlyph));
+}
+
+void THtmlFontCache::AddText(QPainterPath &APath, const QPointF &ABaseline, const THtmlFont &AFont,
+                             const QString &AText, bool ARightToLeft)
+{
+    if (AText.isEmpty())
+        return;
+    TEntry &entry = Entry(AFont);
+    const QFont &font = entry.Info.Font;
+    QTextLayout layout(AText, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); // right to left too
+    if (ARightToLeft)
+        option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    layout.endLayout(); // an unwrapped line of unlimited width
+    const QRectF natural = line.naturalTextRect();
+    const double dx = ABaseline.x() - natural.left();
+    const double dy = ABaseline.y() - line.ascent();
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            QPainterPath glyph = GlyphPath(entry, raw, indexes[i]);
+            if (glyph.isEmpty())
+                continue;
+            glyph.translate(positions[i].x() + dx, positions[i].y() + dy);
+            APath.addPath(glyph);
+        }
+    }
+    // Decorations as the platform's text-to-path conversion draws them.
+    const QFontMetricsF &m = entry.Info.Metrics;
+    const double width = natural.width();
+    if (font.underline())
+        APath.addRect(ABaseline.x(), ABaseline.y() + m.underlinePos(), width, m.lineWidth());
+    if (font.strikeOut())
+        APath.addRect(ABaseline.x(), ABaseline.y() - m.ascent() / 3, width, m.lineWidth());
 }

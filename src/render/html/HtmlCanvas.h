@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QPen>
 #include <QString>
 #include <vector>
@@ -43,11 +46,18 @@ struct THtmlFontInfo
     double Height; // the height of a line of text in this font
 };
 
-// Qt fonts and metrics for the few fonts a text uses, kept between runs and calls.
+// Qt fonts, metrics and glyph outlines for the few fonts a text uses, kept between runs
+// and calls. Outlines are kept per glyph: extracting one runs the font's hinting program,
+// which would otherwise dominate the cost of every repaint.
 class THtmlFontCache
 {
 public:
     THtmlFontInfo Get(const THtmlFont &AFont);
+    // Appends the outlines of AText (shaped, one line, underline and strike-out included)
+    // with its baseline starting at ABaseline; the same outlines QPainterPath::addText
+    // gives. ARightToLeft sets the base direction.
+    void AddText(QPainterPath &APath, const QPointF &ABaseline, const THtmlFont &AFont, const QString &AText,
+                 bool ARightToLeft = false);
     // Sizes outside what a font engine handles sanely are clamped.
     static QFont MakeQFont(const THtmlFont &AFont);
 
@@ -55,11 +65,20 @@ public:
     static constexpr double MaxFontSize = 16384;
 
 private:
+    struct TGlyphs
+    {
+        QRawFont Font;
+        QHash<quint32, QPainterPath> Paths;
+    };
     struct TEntry
     {
         THtmlFont Key;
         THtmlFontInfo Info;
+        std::vector<TGlyphs> Glyphs; // the font and the fallbacks its texts needed
     };
+    TEntry &Entry(const THtmlFont &AFont);
+    const QPainterPath &GlyphPath(TEntry &AEntry, const QRawFont &ARaw, quint32 AGlyph);
+
     std::vector<TEntry> FEntries;
     size_t FNext = 0;
 };

@@ -17,10 +17,6 @@ double AlignedStart(double AStart, double AAvailable, double ASize, TTextAlign A
     }
 }
 
-// Right-to-left base direction: the run embedded in a right-to-left level, so that
-// neutrals and the order of mixed runs follow it while the decorations stay.
-QString RightToLeft(const QString &AText) { return QChar(0x202B) + AText + QChar(0x202C); }
-
 } // namespace
 
 QSizeF THtmlText::FillHtmlText(THtmlCanvas &ACanvas, const QRectF &ARectDst, const QString &AText, bool AWordWrap,
@@ -117,7 +113,7 @@ void THtmlText::CaptureRun(THtmlCanvas &ACanvas, const QRectF &ARect, const QStr
     else if (AVTextAlign == TTextAlign::Trailing)
         y = ARect.bottom() - fi.Height;
     const QPointF baseline(ARect.left(), y + fi.Ascent);
-    item.PathData.addText(baseline, fi.Font, (AFlags & 1) ? RightToLeft(AText) : AText);
+    FFontCache.AddText(item.PathData, baseline, ACanvas.Font, AText, (AFlags & 1) != 0);
     item.Stroke = ACanvas.Stroke;
     item.Fill = ACanvas.Fill;
 }
