@@ -229,8 +229,12 @@ TEST(HtmlLayout, RarerTextTags)
     const auto plain = LayoutRuns("x<BR>n");
     EXPECT_GT(runs[4].Rect.top(), plain[1].Rect.top());
 
-    // Unknown tags are skipped; a bracket that is never closed is text.
+    // Unknown tags are skipped; brackets that open no tag are text.
     EXPECT_EQ(JoinedText(LayoutRuns("a<BLINK>b</BLINK>c > d")), "abc > d");
+    EXPECT_EQ(JoinedText(LayoutRuns("a < b <3 c<")), "a < b <3 c<");
+    runs = LayoutRuns("x < y");
+    ASSERT_FALSE(runs.empty());
+    EXPECT_TRUE(runs.back().Font.Style.IsEmpty());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // FillHtmlText: capture, shrink-to-fit, alignment by ink bounds and drawing, checked on
 // the pixels it produces.
 #include <QImage>
+#include <QLinearGradient>
 #include <cmath>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -193,6 +194,36 @@ TEST(HtmlFill, FillStrokeAndOpacity)
     }
     EXPECT_NEAR(qAlpha(img.pixel(100, 100)), 128, 2);
     EXPECT_NEAR(qBlue(img.pixel(100, 100)), 128, 2); // premultiplied
+
+    // A gradient in object-bounding mode spans each run, as it spans a shape.
+    img = BlankImage(800, 200, 0);
+    {
+        QPainter p(&img);
+        THtmlCanvas c = MakeCanvas(100, &p);
+        QLinearGradient g(0, 0, 1, 0);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, Qt::red);
+        g.setColorAt(1, Qt::blue);
+        c.Fill = QBrush(g);
+        THtmlText html;
+        html.FillHtmlText(c, QRectF(0, 0, 800, 200), "III III", true, 1, TTextAlign::Center, TTextAlign::Center);
+    }
+    std::vector<QRgb> stems;
+    for (int x = 0, y = InkRect(img, 0).center().y(); x < img.width();) {
+        if (qAlpha(img.pixel(x, y)) < 255) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < img.width() && qAlpha(img.pixel(x, y)) == 255)
+            ++x;
+        stems.push_back(img.pixel((start + x) / 2, y));
+    }
+    ASSERT_EQ(stems.size(), 6u);
+    for (size_t i : {0, 3})
+        EXPECT_GT(qRed(stems[i]), qBlue(stems[i])) << "each word starts red";
+    for (size_t i : {2, 5})
+        EXPECT_GT(qBlue(stems[i]), qRed(stems[i])) << "each word ends blue";
 
     // The outline keeps its thickness when the block is shrunk.
     img = BlankImage(400, 100, 0);

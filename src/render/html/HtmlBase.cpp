@@ -217,8 +217,17 @@ std::vector<TToken> Tokenize(const QString &AText, bool AWordWrap)
     std::vector<TToken> tokens;
     const qsizetype n = AText.size();
     qsizetype p = 0;
+    // As in HTML, "<" opens a tag only before a letter, "/", "!" or "#": "a < b" and "<3"
+    // are text.
+    auto opensTag = [&](qsizetype APos) {
+        if (AText[APos] != QLatin1Char('<') || APos + 1 >= n)
+            return false;
+        const QChar c = AText[APos + 1];
+        return (c.unicode() < 128 && c.isLetter()) || c == QLatin1Char('/') || c == QLatin1Char('!') ||
+               c == QLatin1Char('#');
+    };
     while (p < n) {
-        if (AText[p] == QLatin1Char('<')) {
+        if (opensTag(p)) {
             const qsizetype end = AText.indexOf(QLatin1Char('>'), p + 1);
             if (end < 0) { // never closed: plain text
                 AddTextRuns(tokens, QStringView(AText).mid(p), AWordWrap);
@@ -231,9 +240,9 @@ std::vector<TToken> Tokenize(const QString &AText, bool AWordWrap)
                 tokens.push_back(std::move(t));
             p = end + 1;
         } else {
-            qsizetype end = AText.indexOf(QLatin1Char('<'), p);
-            if (end < 0)
-                end = n;
+            qsizetype end = p + 1;
+            while (end < n && !opensTag(end))
+                ++end;
             AddTextRuns(tokens, QStringView(AText).mid(p, end - p), AWordWrap);
             p = end;
         }
