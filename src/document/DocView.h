@@ -15,6 +15,8 @@ class TDocLayer;
 class TFileContainer;
 class TuUndoStringList;
 class TStringList;
+class QIODevice;
+class TuClipboard;
 
 enum class TDocViewOption { Toolbar, LayerList, PropEditor, EasyModeTab, EasyModeBtn, CloseBtn, HomeTab, CompositeLayer, TeamLayer };
 using TDocViewOptions = TSet<TDocViewOption>;
@@ -117,6 +119,51 @@ public:
     // Throws EKvConvertError on a malformed value; what was read before stays.
     void LoadFromSL(const TStringList &ASL);
     void LoadFromText(const QString &AText, bool AAsCommaText);
+
+    // --- files, undo and layer clipboard (DocViewFile/Undo/Clipboard.cpp) ---
+    // The fixed messages of the file operations ("Error in procedure ...") and the
+    // reason behind them, naming the file. The dialog builder shows AMessage; the
+    // batch tool prints both.
+    std::function<void(const QString &AMessage, const QString &AReason)> OnMessage;
+    // Whether the selection frame is being dragged right now (no snapshots meanwhile).
+    std::function<bool()> OnSelectionDragging;
+    // Empties the undo list, drops the items of FileContainerItemTagStr that no layer
+    // uses, and writes the file through a temporary file that replaces it only once
+    // complete. Throws when the file cannot be created; a failed write shows the save
+    // message, leaves the old file as it was and returns false.
+    bool SaveToFile(const QString &AFilename);
+    // The document text and the container; false (after the message) when it failed.
+    bool SaveToStream(QIODevice &AStream, const QString &AFilename);
+    // Empties the undo list, then LoadFromStream. Throws when the file cannot be opened.
+    bool LoadFromFile(const QString &AFilename);
+    // Reads a KvLayout_v3 or KvLayout_v2 file; true exactly when it held a v2 text.
+    // Any failure or an unknown version shows its message and leaves no layers.
+    bool LoadFromStream(QIODevice &AStream, const QString &AFilename);
+    // Deletes the items of FileContainerItemTagStr that no image layer and no
+    // composite preview uses.
+    void FileContainerClean();
+
+    // Snapshots are taken by the callers; the view never takes one by itself.
+    void UndoClear();
+    void UndoReset();
+    void UndoAdd();
+    // Restore the snapshot before / after the current one. A snapshot that does not
+    // read throws (the flag is cleared again); what was read so far stays.
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // The clipboard used for layers; nullptr means the application's shared one.
+    TuClipboard *LayerClipboard = nullptr;
+    TuClipboard &Clipboard() const;
+    // Each returns whether the action is possible; with ACheckOnly nothing changes.
+    // Errors of an unreadable clipboard layer text pass to the caller.
+    bool ClipboardCopySelected(bool AOnlyAppearance, bool ACheckOnly);
+    bool ClipboardCutSelected(bool ACheckOnly);
+    bool ClipboardPaste(bool ACheckOnly);
+    bool ClipboardCopyProperties(bool ACheckOnly);
+    bool ClipboardPasteProperties(bool ACheckOnly);
 
 private:
     std::unique_ptr<TDocument> FDocument;
