@@ -431,19 +431,26 @@ void TuHtmlBase::HtmlOutEx(THtmlCanvas &ACanvas, const QRectF &ARectF, const QSt
     default: wrapped = QLatin1String("<P>") + text + QLatin1String("</P>"); break;
     }
 
-    const THtmlFont savedFont = ACanvas.Font;
-    const QBrush savedFill = ACanvas.Fill;
-    const QPen savedStroke = ACanvas.Stroke;
+    // The canvas gets its font, fill and stroke back on every exit.
+    struct TRestore
+    {
+        THtmlCanvas &Canvas;
+        const THtmlFont Font;
+        const QBrush Fill;
+        const QPen Stroke;
+        ~TRestore()
+        {
+            Canvas.Font = Font;
+            Canvas.Fill = Fill;
+            Canvas.Stroke = Stroke;
+        }
+    } restore{ACanvas, ACanvas.Font, ACanvas.Fill, ACanvas.Stroke};
 
     TLayout layout{*this, ACanvas, *FFontCache, ARectF, std::isfinite(ALineGap) ? ALineGap : 0, ALinkColor,
-                   AWordWrap, savedFont, Tokenize(PrepareText(wrapped), AWordWrap), TState{}};
-    layout.St.Font = savedFont;
-    layout.St.Color = layout.St.PrevColor = savedFill.color().rgba();
+                   AWordWrap, restore.Font, Tokenize(PrepareText(wrapped), AWordWrap), TState{}};
+    layout.St.Font = restore.Font;
+    layout.St.Color = layout.St.PrevColor = restore.Fill.color().rgba();
     layout.Run();
-
-    ACanvas.Font = savedFont;
-    ACanvas.Fill = savedFill;
-    ACanvas.Stroke = savedStroke;
 }
 
 void TuHtmlBase::TLayout::Run()

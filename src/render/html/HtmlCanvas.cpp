@@ -98,6 +98,7 @@ void THtmlFontCache::AddText(QPainterPath &APath, const QPointF &ABaseline, cons
         return;
     TEntry &entry = Entry(AFont);
     const QFont &font = entry.Info.Font;
+    APath.setFillRule(Qt::WindingFill); // outlines whose contours overlap stay filled
     QTextLayout layout(AText, font);
     QTextOption option;
     option.setUseDesignMetrics(true);

@@ -33,15 +33,21 @@ QSizeF THtmlText::FillHtmlText(THtmlCanvas &ACanvas, const QRectF &ARectDst, con
     // Only the width constrains the layout; the text may grow downwards freely.
     const QRectF layoutRect(ARectDst.left(), ARectDst.top(), dw, LayoutHeight);
     QPainter *const painter = ACanvas.Painter;
-    if (ACalcDstSizeOnly)
-        ACanvas.Painter = nullptr;
     {
+        // Measuring hides the painter from the engine; it comes back on every exit.
+        struct TRestore
+        {
+            THtmlCanvas &Canvas;
+            QPainter *Painter;
+            ~TRestore() { Canvas.Painter = Painter; }
+        } restore{ACanvas, painter};
+        if (ACalcDstSizeOnly)
+            ACanvas.Painter = nullptr;
         TuHtmlBase html(&FFontCache);
         html.OnFillText = [this](THtmlCanvas &ACanv, const QRectF &ARect, const QString &AStr, bool, double, int AFlags,
                                  TTextAlign, TTextAlign AVAlign) { CaptureRun(ACanv, ARect, AStr, AFlags, AVAlign); };
         html.HtmlOutEx(ACanvas, layoutRect, AText, 1, LinkColor, AWordWrap, ATextAlignH, ATextAlignV);
     }
-    ACanvas.Painter = painter;
 
     // Ink bounds of all outlines, not of the line boxes.
     double l = 0, t = 0, r = 0, b = 0;
