@@ -184,6 +184,7 @@ bool TuStr::TryStrToSingleUniversal(const QString &AString, float &AValue)
     // unreadable, so grouping is never taken for a fraction.
     QString t = Trimmed(AString);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.replace(DecimalSeparator(), QLatin1Char('.')); // a locale whose separator is neither
     double d = 0;
     return ParseDecimal(t, QLatin1Char('.'), d) && ToSingle(d, AValue);
 }

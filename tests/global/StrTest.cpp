@@ -85,6 +85,16 @@ TEST(StrNumbers, WrittenNumbersReadBackExactly)
     }
 }
 
+TEST(StrNumbers, LocaleWithAnotherSeparatorReadsItsOwnNumbers)
+{
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    KvTest::ScopedLocale scoped(arabic);
+    const QString written = TuStr::FloatToStr(double(12.5f));
+    EXPECT_EQ(written, "12" + arabic.decimalPoint() + "5");
+    EXPECT_EQ(TuStr::StrToSingleUniversal(written), 12.5f);
+    EXPECT_EQ(TuStr::StrToSingleUniversal("12,5"), 12.5f);
+}
+
 TEST(StrNumbers, FixedDigitsAndIntegers)
 {
     EXPECT_EQ(TuStr::SingleToStrUniversal(3.14159f, 2), "3.14");
