@@ -1,38 +1,124 @@
 #include "RenderCli.h"
 
+#include "global/Errors.h"
+
 #include <QTextStream>
-#include <cstdio>
+#include <exception>
+#include <iterator>
 
 namespace KvCli {
 
-static const char *const kUsage =
-    "Usage: kavora-render COMMAND [ARGS...]\n"
-    "\n"
-    "Headless batch tool for Kavora layouts.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this help and exit\n"
-    "  --version      show the version and exit\n";
+namespace {
+
+// One line per command; each command lives in its own Cmd*.cpp.
+const TCommand CCommands[] = {
+    {"info", "FILE.KvLayout", "page size, units, DPI, layers and embedded files of a layout",
+     "Prints the page size in pixels, the units and DPI, one line per layer (index from\n"
+     "the bottom, type, position, size, caption) and one line per embedded file (index,\n"
+     "size in bytes, tag, tag string, name).\n",
+     CmdInfo},
+    {"text", "FILE.KvLayout", "print the layout text of a layout",
+     "Prints the layout text of the document as it was read, one name=value per line\n"
+     "(a KvLayout_v2 file shows its KvLayout_v3 form).\n",
+     CmdText},
+    {"convert", "IN.KvLayout OUT.KvLayout", "read a layout and write it again (v2 becomes v3)",
+     "Reads IN and writes it to OUT in the current format (KvLayout_v3), keeping the\n"
+     "embedded files the layout uses. OUT is replaced only once it is fully written.\n",
+     CmdConvert},
+};
+
+const TCommand *FindCommand(const QString &AName)
+{
+    for (const TCommand &cmd : CCommands)
+        if (AName == QLatin1String(cmd.Name))
+            return &cmd;
+    return nullptr;
+}
+
+void PrintOverview(QTextStream &AStream)
+{
+    AStream << "Usage: kavora-render COMMAND [ARGS...]\n"
+               "       kavora-render COMMAND --help\n"
+               "\n"
+               "Headless batch tool for Kavora layouts (.KvLayout files).\n"
+               "\n"
+               "Commands:\n";
+    for (const TCommand &cmd : CCommands)
+        AStream << "  " << QString::fromLatin1(cmd.Name).leftJustified(10) << cmd.Summary << '\n';
+    AStream << "\n"
+               "Options:\n"
+               "  -h, --help     show this help (or a command's help) and exit\n"
+               "  --version      show the version and exit\n"
+               "\n"
+               "Exit status: 0 on success, 1 when a command fails, 2 for a usage error.\n";
+}
+
+void PrintCommandHelp(const TCommand &ACommand)
+{
+    Out() << "Usage: kavora-render " << ACommand.Name << ' ' << ACommand.Synopsis << "\n\n"
+          << ACommand.Summary << ".\n\n"
+          << ACommand.Help;
+}
+
+bool AsksForHelp(const QStringList &AArgs)
+{
+    for (const QString &a : AArgs) {
+        if (a == QLatin1String("--"))
+            return false;
+        if (a == QLatin1String("-h") || a == QLatin1String("--help"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int Run(const QStringList &AArgs)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     if (AArgs.isEmpty()) {
-        err << kUsage;
-        return 2;
+        PrintOverview(Err());
+        return ExitUsage;
     }
-    const QString cmd = AArgs.first();
-    if (cmd == "-h" || cmd == "--help" || cmd == "help") {
-        out << kUsage;
-        return 0;
+    const QString name = AArgs.first();
+    if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
+        PrintOverview(Out());
+        return ExitOk;
     }
-    if (cmd == "--version") {
-        out << "kavora-render 0.1.0\n";
-        return 0;
+    if (name == QLatin1String("help")) {
+        if (AArgs.size() == 1) {
+            PrintOverview(Out());
+            return ExitOk;
+        }
+        const TCommand *cmd = FindCommand(AArgs.at(1));
+        if (!cmd) {
+            Err() << "kavora-render: unknown command '" << AArgs.at(1) << "' (see --help)\n";
+            return ExitUsage;
+        }
+        PrintCommandHelp(*cmd);
+        return ExitOk;
     }
-    err << "kavora-render: unknown command '" << cmd << "' (see --help)\n";
-    return 2;
+    if (name == QLatin1String("--version")) {
+        Out() << "kavora-render 0.1.0\n";
+        return ExitOk;
+    }
+    const TCommand *cmd = FindCommand(name);
+    if (!cmd) {
+        Err() << "kavora-render: unknown " << (name.startsWith(u'-') ? "option" : "command") << " '" << name
+              << "' (see --help)\n";
+        return ExitUsage;
+    }
+    const QStringList args = AArgs.mid(1);
+    if (AsksForHelp(args)) {
+        PrintCommandHelp(*cmd);
+        return ExitOk;
+    }
+    try {
+        return cmd->Run(args);
+    } catch (const EKvError &e) {
+        return Fail(e.Message());
+    } catch (const std::exception &e) {
+        return Fail(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 } // namespace KvCli

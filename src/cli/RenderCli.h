@@ -1,7 +1,60 @@
 #pragma once
+// kavora-render, the headless batch tool: a table of commands (RenderCli.cpp), one
+// file per command (Cmd*.cpp), and the few helpers they share (CliSupport.cpp).
+#include <QString>
 #include <QStringList>
 
+class QTextStream;
+class TDocView;
+
 namespace KvCli {
-// Runs one command of the batch tool; returns the process exit code.
+
+enum TExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+struct TCommand
+{
+    const char *Name;
+    const char *Synopsis; // the arguments, for the usage lines
+    const char *Summary;  // one line for the overview
+    const char *Help;     // the details shown by "kavora-render NAME --help"
+    int (*Run)(const QStringList &AArgs); // the arguments after the name; the exit code
+};
+
+// Runs one command line (without the program name); returns the process exit code.
 int Run(const QStringList &AArgs);
-}
+
+// UTF-8 standard output and error.
+QTextStream &Out();
+QTextStream &Err();
+// "kavora-render: AMessage" as one line on stderr; returns ExitFailure.
+int Fail(const QString &AMessage);
+// "kavora-render: ACommand: AMessage (see ...)" on stderr; returns ExitUsage.
+int UsageError(const char *ACommand, const QString &AMessage);
+// Exactly ACount plain arguments (a "--" ends the options); prints the usage error
+// and returns false otherwise.
+bool TakeArguments(const char *ACommand, const QStringList &AArgs, int ACount, QStringList &AResult);
+
+// Prints the view's messages on stderr while it lives and counts them.
+class TMessagePrinter
+{
+public:
+    explicit TMessagePrinter(TDocView &AView);
+    ~TMessagePrinter();
+    TMessagePrinter(const TMessagePrinter &) = delete;
+    TMessagePrinter &operator=(const TMessagePrinter &) = delete;
+    int Count() const { return FCount; }
+
+private:
+    TDocView &FView;
+    int FCount = 0;
+};
+
+// Loads a layout file into AView, printing its messages; false when it did not load
+// (a file that cannot be opened throws). AIsV2 receives whether it was a v2 file.
+bool LoadLayout(TDocView &AView, const QString &AFilename, bool *AIsV2 = nullptr);
+
+int CmdInfo(const QStringList &AArgs);
+int CmdText(const QStringList &AArgs);
+int CmdConvert(const QStringList &AArgs);
+
+} // namespace KvCli

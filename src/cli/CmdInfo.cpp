@@ -1,0 +1,103 @@
+// kavora-render info FILE.KvLayout
+#include "RenderCli.h"
+
+#include "document/DocLayer.h"
+#include "document/DocView.h"
+#include "document/FileContainer.h"
+#include "document/LayoutText.h"
+#include "global/Str.h"
+#include "render/placement/BmpTools.h"
+
+#include <QTextStream>
+#include <algorithm>
+
+namespace KvCli {
+
+namespace {
+
+// Free text shown in a table cell: control characters would break the line.
+QString Cell(const QString &AText)
+{
+    QString s = AText;
+    for (QChar &c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    return s;
+}
+
+QString Number(double AValue)
+{
+    return TuStr::FloatToStr(AValue);
+}
+
+// Columns padded to their widest cell; the last column (free text) is not padded.
+void PrintTable(const QList<QStringList> &ARows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : ARows)
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths.append(0);
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    for (const QStringList &row : ARows) {
+        QString line = QStringLiteral("  ");
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        Out() << line << '\n';
+    }
+}
+
+} // namespace
+
+int CmdInfo(const QStringList &AArgs)
+{
+    QStringList files;
+    if (!TakeArguments("info", AArgs, 1, files))
+        return ExitUsage;
+    TDocView view;
+    bool isV2 = false;
+    if (!LoadLayout(view, files.at(0), &isV2))
+        return ExitFailure;
+
+    const TDocument &doc = *view.Document();
+    QTextStream &out = Out();
+    out << "File: " << files.at(0) << '\n';
+    out << "Version: " << (isV2 ? TuLayoutText::CVersionV2 + QStringLiteral(" (read as ") + TuLayoutText::CVersion + u')'
+                                : TuLayoutText::CVersion)
+        << '\n';
+    out << "Page size: " << Number(doc.Width()) << " x " << Number(doc.Height()) << " px\n";
+    out << "Units: " << TuLayoutText::EnumToStr(view.Units());
+    if (view.Units() != TuUnits::Pixel)
+        out << " (" << Number(TuBmpTools::PixelToUnits(doc.Width(), view.DPI(), view.Units())) << " x "
+            << Number(TuBmpTools::PixelToUnits(doc.Height(), view.DPI(), view.Units())) << ')';
+    out << '\n';
+    out << "DPI: " << Number(view.DPI()) << '\n';
+
+    out << "Layers: " << view.LayerCount() << '\n';
+    if (view.LayerCount() > 0) {
+        QList<QStringList> rows{{"Index", "Type", "X", "Y", "Width", "Height", "Caption"}};
+        for (int i = 0; i < view.LayerCount(); ++i) {
+            const TDocLayer *layer = view.GetLayers(i);
+            rows.append({QString::number(i), TuLayoutText::EnumToStr(layer->LayerType()), Number(layer->X()),
+                         Number(layer->Y()), Number(layer->Width()), Number(layer->Height()), Cell(layer->Caption())});
+        }
+        PrintTable(rows);
+    }
+
+    const TFileContainer &container = *view.FileContainer();
+    out << "Embedded files: " << container.Count() << '\n';
+    if (container.Count() > 0) {
+        QList<QStringList> rows{{"Index", "Bytes", "Tag", "TagStr", "Name"}};
+        for (int i = 0; i < container.Count(); ++i) {
+            const TFileItem *item = container.Items(i);
+            rows.append({QString::number(i), QString::number(item->Stream.size()), QString::number(item->Tag),
+                         item->TagStr.isEmpty() ? QStringLiteral("-") : Cell(item->TagStr), Cell(item->Filename)});
+        }
+        PrintTable(rows);
+    }
+    out.flush();
+    return ExitOk;
+}
+
+} // namespace KvCli
