@@ -5,6 +5,10 @@
 #include "document/DocView.h"
 #include "document/LayoutText.h"
 #include "global/Str.h"
+#include "render/effects/LayerEffects.h"
+
+#include <algorithm>
+#include <cmath>
 
 // --- base ---------------------------------------------------------------------------
 
@@ -40,8 +44,9 @@ TDocLayerImage::~TDocLayerImage() = default;
 
 void TDocLayerImage::SetFileName(const QString &AValue)
 {
-    // The bitmap is (re)loaded by the painter, which compares against FBitmapFilename.
+    // Every assignment, also of the same value, brings the bitmap up to date.
     FFileName = AValue;
+    LoadBitmapSource();
 }
 
 QString TDocLayerImage::FilenameReplaced() const
@@ -121,7 +126,7 @@ QString TDocLayer::CaptionWord(TLayerType ALayerType)
 
 TDocLayer::TDocLayer(TDocView *ADocView, TLayerType ALayerType)
     : TDocLayerTeam(ADocView), Stroke(TBrushKind::None, 0xFF000000), Fill(TBrushKind::Solid, 0xFFE0E0E0),
-      Effect(DefaultEffects()), FLayerType(ALayerType)
+      Effect(DefaultEffects()), FLayerType(ALayerType), FEffects(std::make_unique<TLayerEffects>())
 {
     switch (ALayerType) {
     case TLayerType::Rectangle:
@@ -204,6 +209,15 @@ void TDocLayer::SetIsLocked(bool AValue)
 
 void TDocLayer::UpdateEffects()
 {
-    // The effect objects are built from Effect by the render module when it paints.
-    ++FEffectsRevision;
+    if (FEffects->UpdateEffects(Effect))
+        ++FEffectsRevision;
+}
+
+float TDocLayer::PaintOpacity() const
+{
+    const TLayerEffect *first = FEffects->First();
+    if (first && (first->Kind() == TEffectKind::Monochrome || first->Kind() == TEffectKind::Bevel ||
+                  first->Kind() == TEffectKind::GaussianBlur))
+        return std::sqrt(std::max(0.0f, FOpacity));
+    return FOpacity;
 }

@@ -16,6 +16,16 @@
 class TDocView;
 class TComposer;
 class TStringList;
+class TLayerEffects;
+class QPainter;
+
+// What a painter keeps with a layer between paints (derived copies of its images,
+// composed buffers); freed with the layer.
+class TLayerPaintCache
+{
+public:
+    virtual ~TLayerPaintCache() = default;
+};
 
 class TDocLayerBase : public TDocElement
 {
@@ -78,6 +88,12 @@ public:
     const QString &FileName() const { return FFileName; }
     void SetFileName(const QString &AValue);
     QString FilenameReplaced() const;
+    // Brings Bitmap in line with the resolved file name (container or disk, cached by
+    // the name it was loaded from) and returns whether an image is there. Throws
+    // EKvError naming the file when it cannot be read or decoded.
+    bool LoadBitmapSource();
+    // Whether Bitmap must be reloaded before painting (resolved name changed).
+    bool BitmapSourceChanged() const;
 
     float ImageDeltaX = 0;
     float ImageDeltaY = 0;
@@ -176,10 +192,23 @@ public:
     void LoadFromSL(const TStringList &ASL, bool AOnlyAppearance);
     void LoadFromText(const QString &AText, bool AOnlyAppearance, bool AAsCommaText = true);
 
-    // Brings the effect objects in line with the Effect list.
+    // Brings the effect objects in line with the Effect list. Throws EKvConvertError
+    // for a setting of an enabled effect that does not read.
     void UpdateEffects();
-    // Counts UpdateEffects calls, so a painter knows when to rebuild its filters.
+    // Counts the UpdateEffects calls that changed the effect objects.
     quint64 EffectsRevision() const { return FEffectsRevision; }
+    // The effect objects, in creation order.
+    TLayerEffects &Effects() const { return *FEffects; }
+
+    // Draws the layer in its own coordinates (0, 0, Width, Height), after bringing its
+    // effects up to date for a layer shown at AAbsoluteScale (1 for export). The page
+    // compositor places the result and runs the effects. Defined by the render module.
+    void Paint(QPainter &ACanvas, double AAbsoluteScale = 1);
+    // Opacity the drawing uses: its square root when the first effect replaces the
+    // layer's image (monochrome, bevel, blur), because the compositor then applies it
+    // once more to the filtered image.
+    float PaintOpacity() const;
+    mutable std::unique_ptr<TLayerPaintCache> PaintCache;
 
     // The nineteen default effect entries in their order.
     static QStringList DefaultEffects();
@@ -207,4 +236,5 @@ private:
     bool FIsLocked = false;
     float FOpacity = 0;
     quint64 FEffectsRevision = 0;
+    std::unique_ptr<TLayerEffects> FEffects;
 };

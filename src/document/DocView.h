@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "global/Types.h"
 
+class QImage;
 class TDocLayer;
 class TFileContainer;
 class TuUndoStringList;
@@ -110,6 +111,12 @@ public:
     void AdjustLayers(const QRectF &AOldBounds, const QRectF &ANewBounds, bool AOnlySelected);
     // Whether the call changes something; with ACheckOnly nothing changes.
     bool SelectAll(bool ASelect, bool ACheckOnly);
+
+    // --- rendering (defined by the render module) ---
+    // The page with all visible layers at one pixel per page unit (a page larger than
+    // the largest bitmap is scaled down to fit it), without selection frame, grid or
+    // page outline; transparent where nothing covers it. Errors of image loading pass.
+    void ScreenShot(QImage &ABitmap);
 
     // --- layout text ---
     void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;
