@@ -25,6 +25,14 @@ const TCommand CCommands[] = {
      "Reads IN and writes it to OUT in the current format (KvLayout_v3), keeping the\n"
      "embedded files the layout uses. OUT is replaced only once it is fully written.\n",
      CmdConvert},
+    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png [--set Name=Value ...] [--quality N]",
+     "render the page of a layout into a JPEG or PNG image",
+     "Renders the page at its pixel size with placeholders replaced and writes it as JPEG\n"
+     "or PNG by the extension of OUT. Each --set Name=Value is merged into the layout's\n"
+     "placeholders (an empty value removes that name); --quality sets the JPEG quality\n"
+     "(0 to 100, default 85). A missing image shows as a marked frame; an image that does\n"
+     "not decode fails the command.\n",
+     CmdRender},
 };
 
 const TCommand *FindCommand(const QString &AName)

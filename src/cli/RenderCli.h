@@ -56,5 +56,6 @@ bool LoadLayout(TDocView &AView, const QString &AFilename, bool *AIsV2 = nullptr
 int CmdInfo(const QStringList &AArgs);
 int CmdText(const QStringList &AArgs);
 int CmdConvert(const QStringList &AArgs);
+int CmdRender(const QStringList &AArgs);
 
 } // namespace KvCli

@@ -1,0 +1,70 @@
+#include "render/DocRenderer.h"
+
+#include <QCoreApplication>
+
+#include "document/DocHelper.h"
+#include "document/DocView.h"
+#include "document/LayoutText.h"
+
+namespace {
+
+// Lets pending work of the event loop run, as a render does twice; a headless caller
+// without an application object has none.
+void ProcessPendingWork()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TDocRenderer::TDocRenderer()
+{
+    ResetView();
+}
+
+TDocRenderer::~TDocRenderer()
+{
+    if (FDocView)
+        FDocView->SetBorrowedFileContainer(nullptr);
+}
+
+void TDocRenderer::ResetView()
+{
+    // A fresh view each time: nothing of one layout reaches the next but the lent
+    // container.
+    if (FDocView)
+        FDocView->SetBorrowedFileContainer(nullptr);
+    FDocView = std::make_unique<TDocView>();
+    FDocView->SetDocumentColor(0xFFFFFFFF);
+    FDocView->InitDocument(2400, 1800, true, false);
+}
+
+void TDocRenderer::RenderString(const QString &AString, QImage *ABitmap, TFileContainer *AFileContainer,
+                                const QString &AAdditionalPlaceHolders, const QString &AFileContainerItemTagStr)
+{
+    ResetView();
+    TDocView &view = *FDocView;
+    if (!AString.isEmpty()) {
+        if (AFileContainer)
+            view.SetBorrowedFileContainer(AFileContainer);
+        view.FileContainerItemTagStr = AFileContainerItemTagStr;
+        TStringList sl;
+        sl.SetText(AString);
+        if (TuLayoutText::IsV2(sl))
+            TuLayoutText::ConvertV2(sl);
+        view.LoadFromSL(sl);
+        view.SetReplacePlaceHolders(true);
+        TDocHelper::MergePlaceHolders(&view, AAdditionalPlaceHolders);
+        ProcessPendingWork();
+    }
+    if (ABitmap)
+        view.ScreenShot(*ABitmap);
+    ProcessPendingWork();
+}
+
+void TDocRenderer::RenderDocView(const TDocView &ADocView, QImage *ABitmap)
+{
+    RenderString(ADocView.SaveToText(false, false), ABitmap, ADocView.FileContainer(), ADocView.Placeholders,
+                 ADocView.FileContainerItemTagStr);
+}
