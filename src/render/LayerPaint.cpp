@@ -242,7 +242,7 @@ void PaintText(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity
 void PaintCode(TDocLayer &L, QPainter &ACanvas, const QRectF &R)
 {
     const QString content = L.CodeTextReplaced();
-    ACanvas.save();
+    TPainterSaver saved(ACanvas);
     if (L.CodeKind == TDocCodeKind::QRCode) {
         TQRCode qr;
         qr.BackColor = 0x00000000;
@@ -261,15 +261,13 @@ void PaintCode(TDocLayer &L, QPainter &ACanvas, const QRectF &R)
         bar.barType = TSymbology::CODE128;
         bar.paintBarcodeAutoSize(ACanvas);
     }
-    ACanvas.restore();
 }
 
 void PaintImage(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity)
 {
     if (L.BitmapSourceChanged())
         L.SetFileName(L.FileName());
-    TBrush fill = L.Fill;
-    TuLayerPaint::FillRect(ACanvas, R, 0, 0, TCorners(), 1, fill, TCornerType::Round);
+    TuLayerPaint::FillRect(ACanvas, R, 0, 0, TCorners(), 1, L.Fill, TCornerType::Round);
     if (L.Bitmap.isNull() || L.Bitmap.width() <= 0 || L.Bitmap.height() <= 0) {
         TuLayerPaint::FillBitmapDummy(ACanvas, R,
                                       QStringLiteral("Layername=") + L.Caption() + QStringLiteral("\r\nFilename=") +
@@ -447,6 +445,16 @@ void PaintTeam(TDocLayer &L, QPainter &ACanvas, const QRectF &R)
 
 // --- primitives ---------------------------------------------------------------------------
 
+TPainterSaver::TPainterSaver(QPainter &APainter) : FPainter(APainter)
+{
+    FPainter.save();
+}
+
+TPainterSaver::~TPainterSaver()
+{
+    FPainter.restore();
+}
+
 QBrush TuLayerPaint::ToQBrush(const TBrush &ABrush)
 {
     switch (ABrush.Kind) {
@@ -609,7 +617,7 @@ void TuLayerPaint::PaintContent(TDocLayer &ALayer, QPainter &ACanvas)
 {
     const QRectF R(0, 0, ALayer.Width(), ALayer.Height());
     const double opacity = ALayer.PaintOpacity();
-    ACanvas.save();
+    TPainterSaver saved(ACanvas);
     ACanvas.setRenderHint(QPainter::Antialiasing, true);
     switch (ALayer.LayerType()) {
     case TLayerType::None: PaintNone(ACanvas, R); break;
@@ -621,7 +629,6 @@ void TuLayerPaint::PaintContent(TDocLayer &ALayer, QPainter &ACanvas)
     case TLayerType::Composite: PaintComposite(ALayer, ACanvas, R, opacity); break;
     case TLayerType::Team: PaintTeam(ALayer, ACanvas, R); break;
     }
-    ACanvas.restore();
 }
 
 // --- the layer ------------------------------------------------------------------------------

@@ -14,6 +14,20 @@ class QPainter;
 class TDocLayer;
 class THtmlText;
 
+// Saves the painter's state and restores it on every way out, also when an error of
+// image loading passes through.
+class TPainterSaver
+{
+public:
+    explicit TPainterSaver(QPainter &APainter);
+    ~TPainterSaver();
+    TPainterSaver(const TPainterSaver &) = delete;
+    TPainterSaver &operator=(const TPainterSaver &) = delete;
+
+private:
+    QPainter &FPainter;
+};
+
 class TuLayerPaint
 {
 public:

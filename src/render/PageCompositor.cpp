@@ -97,10 +97,9 @@ QTransform LayerTransform(const TDocLayer &L, double AScale)
 
 void PaintDirect(TDocLayer &L, QPainter &ACanvas, double AScale)
 {
-    ACanvas.save();
+    TPainterSaver saved(ACanvas);
     ACanvas.setTransform(LayerTransform(L, AScale), true);
     TuLayerPaint::PaintContent(L, ACanvas);
-    ACanvas.restore();
 }
 
 } // namespace
@@ -219,7 +218,7 @@ void TPageCompositor::Paint(TDocView &AView, QPainter &ACanvas, const TPageRende
     const TDocument &page = *AView.Document();
     const double s = AOptions.Scale;
     const QRectF pageRect(0, 0, page.Width() * s, page.Height() * s);
-    ACanvas.save();
+    TPainterSaver saved(ACanvas);
     ACanvas.setRenderHint(QPainter::Antialiasing, true);
     if (AOptions.ClipToPage)
         ACanvas.setClipRect(pageRect, Qt::IntersectClip);
@@ -251,7 +250,6 @@ void TPageCompositor::Paint(TDocView &AView, QPainter &ACanvas, const TPageRende
         }
         PaintLayer(*layer, ACanvas, AOptions);
     }
-    ACanvas.restore();
 }
 
 QImage TPageCompositor::Render(TDocView &AView, const TPageRenderOptions &AOptions)
