@@ -46,21 +46,10 @@ bool TDocView::ClipboardPaste(bool ACheckOnly)
     const bool possible = !content.isEmpty();
     if (!possible || ACheckOnly)
         return possible;
-    const int before = LayerCount();
-    // The copies keep their sources' hashes except the last one; that one must differ
-    // from its source even when a later layer text fails to read.
-    auto renewLastHash = [&] {
-        if (LayerCount() > before)
-            GetLayers(LayerCount() - 1)->Hash = TuStr::HashShort32NewGuid();
-        Repaint();
-    };
-    try {
-        LayersAddFromText(content, false);
-    } catch (...) {
-        renewLastHash();
-        throw;
-    }
-    renewLastHash();
+    // The copies keep their sources' hashes except the last one, which gets its own.
+    if (TDocLayer *last = LayersAddFromText(content, false))
+        last->Hash = TuStr::HashShort32NewGuid();
+    Repaint();
     return true;
 }
 

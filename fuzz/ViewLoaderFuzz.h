@@ -1,0 +1,11 @@
+#pragma once
+// The checks the fuzz target runs on the document view's loader for one input (the
+// layout file reader plus the layout text reader). Shared with the test suite, which
+// replays the corpus through the same function.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+// Empty when the loader behaved on this input; otherwise a description of the fault.
+// AMessages (optional) receives the number of messages the first load showed.
+QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages = nullptr);
