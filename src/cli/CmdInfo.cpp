@@ -5,7 +5,6 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
-#include "global/Str.h"
 #include "render/placement/BmpTools.h"
 
 #include <QTextStream>
@@ -25,9 +24,15 @@ QString Cell(const QString &AText)
     return s;
 }
 
+// For reading, not for storing: at most three decimals, no trailing zeros.
 QString Number(double AValue)
 {
-    return TuStr::FloatToStr(AValue);
+    QString s = QString::number(AValue, 'f', 3);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
 // Columns padded to their widest cell; the last column (free text) is not padded.
