@@ -147,6 +147,9 @@ bool TDocView::LoadFromStream(QIODevice &AStream, const QString &AFilename)
         const QString version = TKvLayoutFile::VersionOf(text);
         if (version == TuLayoutText::CVersionV2) {
             result = true;
+            // Items left from before (a page whose layers were all deleted) would be
+            // found first under the names the v2 images get.
+            FileContainer()->Clear();
             TStringList sl;
             sl.SetText(text);
             TuLayoutText::ConvertV2(sl);

@@ -209,6 +209,11 @@ TEST(DocFileSave, StreamErrorsShowTheMessageAndCreationErrorsReachTheCaller)
 TEST(DocFileLoad, V2FileLoadsWithItsImagesAndReportsV2)
 {
     TDocView view;
+    // A page without layers may still hold items; an old one of the same name must
+    // not shadow the image the file brings.
+    TFileItem *stale = view.FileContainer()->Add();
+    stale->Filename = QStringLiteral("C:\\Bilder\\Schüler 1.jpg");
+    stale->Stream = Png(9, 9, Qt::black);
     TMessages messages(view);
     EXPECT_TRUE(LoadFromBytes(view, V2File()));
     EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Reasons.join('\n'));
