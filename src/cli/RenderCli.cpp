@@ -8,6 +8,8 @@
 
 namespace KvCli {
 
+int CmdComposite(const QStringList &AArgs); // CmdComposite.cpp
+
 namespace {
 
 // One line per command; each command lives in its own Cmd*.cpp.
@@ -33,6 +35,17 @@ const TCommand CCommands[] = {
      "(0 to 100, default 85). A missing image shows as a marked frame; an image that does\n"
      "not decode fails the command.\n",
      CmdRender},
+    {"composite", "TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg] [--set Name=Value ...] [--quality N]",
+     "put photos into a template's composite and render the page",
+     "Puts the photos (.jpg, .jpeg, .png; every such file of each --photos DIR) into every\n"
+     "composite layer of TEMPLATE, prepares one tile per photo through the layer's tile\n"
+     "layout (ordered as the layer says, names from the file names) and writes the page\n"
+     "to OUT (default: TEMPLATE's name with .jpg in the current folder). --set and\n"
+     "--quality work as for render. TEMPLATE may be the bundled example\n"
+     ":/examples/ClassComposite.KvLayout. A bar on stderr shows the tiles while they\n"
+     "render (only on a terminal); a photo that cannot be read fails the command with\n"
+     "its name.\n",
+     CmdComposite},
 };
 
 const TCommand *FindCommand(const QString &AName)

@@ -18,6 +18,7 @@ class TuUndoStringList;
 class TStringList;
 class QIODevice;
 class TuClipboard;
+class IProgressSink;
 
 enum class TDocViewOption { Toolbar, LayerList, PropEditor, EasyModeTab, EasyModeBtn, CloseBtn, HomeTab, CompositeLayer, TeamLayer };
 using TDocViewOptions = TSet<TDocViewOption>;
@@ -117,6 +118,14 @@ public:
     // the largest bitmap is scaled down to fit it), without selection frame, grid or
     // page outline; transparent where nothing covers it. Errors of image loading pass.
     void ScreenShot(QImage &ABitmap);
+
+    // --- composite tiles (defined by the composite module) ---
+    // Progress and Cancel of the tile preparation; without one it runs unseen. Borrowed.
+    IProgressSink *ProgressSink = nullptr;
+    // Renders the tiles of every composite layer from its photos through its tile
+    // layout; with ARenderImagePreview false the tile lists are only emptied. ASilent
+    // has no effect. An error of a tile ends the preparation and passes to the caller.
+    void UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent);
 
     // --- layout text ---
     void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;

@@ -5,10 +5,15 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "global/Errors.h"
+#include "render/placement/BmpFmx.h"
+#include "render/placement/BmpTools.h"
 
 namespace TuImageSource {
 
@@ -19,7 +24,7 @@ char16_t AsciiLower(char16_t AChar)
     return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
 }
 
-QImage Read(QIODevice &ADevice, const QString &AName)
+void EnsureAllocationLimit()
 {
     // Qt's default limit silently refuses camera photos of 50 MP and more.
     static const bool limitSet = [] {
@@ -27,12 +32,29 @@ QImage Read(QIODevice &ADevice, const QString &AName)
         return true;
     }();
     (void)limitSet;
-    QImageReader reader(&ADevice);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+}
+
+// Where a reduced bitmap keeps the size of the picture it was decoded from.
+const QString CFullSizeKey = QStringLiteral("KvFullSize");
+
+// ADevice decoded at AScaledSize when valid, else at its own size.
+QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSize = QSize())
+{
+    EnsureAllocationLimit();
+    AReader.setAutoTransform(false);
+    if (AScaledSize.isValid())
+        AReader.setScaledSize(AScaledSize);
+    // Refused here with the photo's name rather than by the decoder with a vague one.
+    const QSize size = AScaledSize.isValid() ? AScaledSize : AReader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(AllocationLimitMB) * 1024 * 1024)
+        throw EKvError(QStringLiteral("Image \"%1\" is too large: %2 x %3 pixels (at most %4 MB decoded)")
+                           .arg(AName)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(AllocationLimitMB));
+    QImage image = AReader.read();
     if (image.isNull())
-        throw EKvError(QStringLiteral("Cannot decode image \"%1\": %2").arg(AName, reader.errorString()));
+        throw EKvError(QStringLiteral("Cannot decode image \"%1\": %2").arg(AName, AReader.errorString()));
     const QImage::Format format =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != format)
@@ -40,6 +62,44 @@ QImage Read(QIODevice &ADevice, const QString &AName)
     if (image.isNull())
         throw EKvError(QStringLiteral("Cannot decode image \"%1\": not enough memory").arg(AName));
     return image;
+}
+
+QImage Read(QIODevice &ADevice, const QString &AName)
+{
+    QImageReader reader(&ADevice);
+    reader.setDecideFormatFromContent(true);
+    return Read(reader, AName);
+}
+
+void OpenOrThrow(QFile &AFile, const QString &AFilename)
+{
+    if (AFilename.isEmpty() || !AFile.open(QIODevice::ReadOnly))
+        throw EKvError(QStringLiteral("Cannot open image \"%1\": %2")
+                           .arg(AFilename, AFilename.isEmpty() ? QStringLiteral("no file name") : AFile.errorString()));
+}
+
+// The device scale image layers decode for (UI thread), and who decodes ahead.
+double GDeviceScale = 0;
+IDecodeAhead *GDecodeAhead = nullptr;
+
+QSize FullSizeOf(const QImage &ABitmap)
+{
+    const QStringList wh = ABitmap.text(CFullSizeKey).split(QLatin1Char('x'));
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+// The picture of a layer drawn at ADeviceScale: decoded ahead when that decode is the
+// one this drawing asks for, else here.
+QImage LoadForDrawing(const TDocLayerImage &ALayer, const QString &AFilename, double ADeviceScale)
+{
+    const TImageFit fit = TImageFit::Of(ALayer, ADeviceScale);
+    TDecodedFile decoded;
+    if (!GDecodeAhead || !GDecodeAhead->Take(AFilename, decoded) || decoded.Image.isNull() ||
+        decoded.Requested != fit.DecodeSize(decoded.FullSize))
+        decoded = DecodeFile(AFilename, fit);
+    if (decoded.Image.size() != decoded.FullSize)
+        decoded.Image.setText(CFullSizeKey, QStringLiteral("%1x%2").arg(decoded.FullSize.width()).arg(decoded.FullSize.height()));
+    return decoded.Image;
 }
 
 } // namespace
@@ -55,10 +115,99 @@ QImage Decode(const QByteArray &AData, const QString &AName)
 QImage LoadFromFile(const QString &AFilename)
 {
     QFile file(AFilename);
-    if (AFilename.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw EKvError(QStringLiteral("Cannot open image \"%1\": %2")
-                           .arg(AFilename, AFilename.isEmpty() ? QStringLiteral("no file name") : file.errorString()));
+    OpenOrThrow(file, AFilename);
     return Read(file, AFilename);
+}
+
+TImageFit TImageFit::Of(const TDocLayerImage &ALayer, double ADeviceScale)
+{
+    TImageFit fit;
+    fit.LayerSize = QSizeF(ALayer.Width(), ALayer.Height());
+    fit.PaintMode = ALayer.ImagePaintMode;
+    fit.AutoRotate = ALayer.ImageAutoRotateMode;
+    fit.AlignH = ALayer.ImageAlignH;
+    fit.AlignV = ALayer.ImageAlignV;
+    fit.Scale = ALayer.ImageScale;
+    fit.DeltaX = ALayer.ImageDeltaX;
+    fit.DeltaY = ALayer.ImageDeltaY;
+    fit.DeviceScale = ADeviceScale;
+    return fit;
+}
+
+QSize TImageFit::DecodeSize(const QSize &AFullSize) const
+{
+    if (!(DeviceScale > 0) || AFullSize.isEmpty() || !(LayerSize.width() > 0) || !(LayerSize.height() > 0))
+        return AFullSize;
+    // The picture as the painter turns it for auto-rotation.
+    QSizeF picture(AFullSize);
+    if (AutoRotate != TDocImageAutoRotateMode::None &&
+        TuBmpTools::Orientation(picture.width(), picture.height()) !=
+            TuBmpTools::Orientation(LayerSize.width(), LayerSize.height()))
+        picture.transpose();
+    const TPaintRects rects = TuBmpFmx::CalcPaintRects(picture, QRectF(), QRectF(QPointF(0, 0), LayerSize), PaintMode,
+                                                       AlignH, AlignV, Scale, DeltaX, DeltaY);
+    if (rects.Src.isEmpty() || rects.Dest.isEmpty())
+        return AFullSize;
+    // Device pixels per picture pixel; a reduction by d keeps 1/d of them.
+    const double f = DeviceScale * std::max(rects.Dest.width() / rects.Src.width(),
+                                            rects.Dest.height() / rects.Src.height());
+    if (!(f > 0) || !std::isfinite(f))
+        return AFullSize;
+    int d = 1;
+    while (d < 8 && f * (2 * d) <= 1)
+        d *= 2;
+    return QSize((AFullSize.width() + d - 1) / d, (AFullSize.height() + d - 1) / d);
+}
+
+TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit)
+{
+    QFile file(AFilename);
+    OpenOrThrow(file, AFilename);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    TDecodedFile result;
+    result.FullSize = reader.size();
+    result.Requested = result.FullSize;
+    QSize scaled;
+    // Other formats would decode in full and then be scaled: no gain, only a change.
+    if (result.FullSize.isValid() && reader.format() == "jpeg") {
+        const QSize want = AFit.DecodeSize(result.FullSize);
+        if (want != result.FullSize)
+            result.Requested = scaled = want;
+    }
+    result.Image = Read(reader, AFilename, scaled);
+    return result;
+}
+
+TScopedDeviceScale::TScopedDeviceScale(double ADeviceScale) : FPrevious(GDeviceScale)
+{
+    GDeviceScale = ADeviceScale;
+}
+
+TScopedDeviceScale::~TScopedDeviceScale()
+{
+    GDeviceScale = FPrevious;
+}
+
+TScopedDecodeAhead::TScopedDecodeAhead(IDecodeAhead *ASource) : FPrevious(GDecodeAhead)
+{
+    GDecodeAhead = ASource;
+}
+
+TScopedDecodeAhead::~TScopedDecodeAhead()
+{
+    GDecodeAhead = FPrevious;
+}
+
+bool NeedsFinerBitmap(const TDocLayerImage &ALayer, double ADeviceScale)
+{
+    if (ALayer.Bitmap.isNull() || !(ADeviceScale > 0))
+        return false;
+    const QSize full = FullSizeOf(ALayer.Bitmap);
+    if (full.isEmpty() || full == ALayer.Bitmap.size())
+        return false;
+    const QSize want = TImageFit::Of(ALayer, ADeviceScale).DecodeSize(full);
+    return want.width() > ALayer.Bitmap.width() || want.height() > ALayer.Bitmap.height();
 }
 
 bool SameTextAscii(const QString &A, const QString &B)
@@ -119,8 +268,12 @@ bool TDocLayerImage::LoadBitmapSource()
     } else if (!resolved.isEmpty()) {
         // A name made by placeholders is read from disk and never embedded; a path that
         // does not exist or does not decode is an error for whoever caused the load.
-        if (resolved != FBitmapFilename)
-            Bitmap = TuImageSource::LoadFromFile(resolved);
+        // Such names are a tile's photos: a drawing decodes them only as finely as it
+        // shows them.
+        const double scale = TuImageSource::GDeviceScale;
+        if (resolved != FBitmapFilename || TuImageSource::NeedsFinerBitmap(*this, scale))
+            Bitmap = scale > 0 ? TuImageSource::LoadForDrawing(*this, resolved, scale)
+                               : TuImageSource::LoadFromFile(resolved);
         FBitmapFilename = resolved;
         found = true;
     }

@@ -1,13 +1,20 @@
 #pragma once
 // Reading the pictures that layers show: decoding with a clear error, by path or from
-// the bytes of a container item.
+// the bytes of a container item, and - for photos read by a placeholder name, as
+// composite tiles do - decoding only at the resolution the drawing needs.
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
+
+#include "global/Types.h"
+
+class TDocLayerImage;
 
 namespace TuImageSource {
 
-// Largest decoded image accepted, in megabytes (a 50 MP photo needs 200).
+// Largest decoded image accepted, in megabytes (a 50 MP photo needs 200). Set
+// deliberately: Qt's own limit would refuse such photos with no more than a warning.
 inline constexpr int AllocationLimitMB = 2048;
 
 // Decodes the bytes of an image file (JPEG, PNG, ...) as stored, without applying an
@@ -19,5 +26,80 @@ QImage LoadFromFile(const QString &AFilename);
 
 // Equal with the letters a-z and A-Z compared regardless of case.
 bool SameTextAscii(const QString &A, const QString &B);
+
+// How an image layer draws its picture: enough to tell how many of the picture's
+// pixels the drawing can show.
+struct TImageFit
+{
+    QSizeF LayerSize;
+    TBmpPaintMode PaintMode = TBmpPaintMode::Stretch;
+    TDocImageAutoRotateMode AutoRotate = TDocImageAutoRotateMode::None;
+    THorzRectAlign AlignH = THorzRectAlign::Center;
+    TVertRectAlign AlignV = TVertRectAlign::Center;
+    double Scale = 1;
+    double DeltaX = 0;
+    double DeltaY = 0;
+    double DeviceScale = 0; // device pixels per layer unit; 0 or less: not known
+
+    static TImageFit Of(const TDocLayerImage &ALayer, double ADeviceScale);
+    // The strongest reduction of a picture of AFullSize by 1/2, 1/4 or 1/8 (sides
+    // rounded up, as the JPEG decoder scales) that still has at least as many pixels
+    // as the drawing shows; AFullSize when none has.
+    QSize DecodeSize(const QSize &AFullSize) const;
+};
+
+// A file decoded for a drawing: JPEG at AFit's DecodeSize (the decoder's own DCT
+// scaling makes that several times cheaper), other formats at full size. Safe on any
+// thread. Throws EKvError naming the file when it cannot be opened or decoded or is
+// larger than the allocation limit.
+struct TDecodedFile
+{
+    QImage Image;
+    QSize FullSize;  // the picture's own size
+    QSize Requested; // what the fit asked for (FullSize when not reduced)
+};
+TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit);
+
+// While one lives, image layers that read their picture from disk through a
+// placeholder name decode it for drawing at ADeviceScale (painters set it; the rest of
+// the program decodes at full size). UI thread.
+class TScopedDeviceScale
+{
+public:
+    explicit TScopedDeviceScale(double ADeviceScale);
+    ~TScopedDeviceScale();
+    TScopedDeviceScale(const TScopedDeviceScale &) = delete;
+    TScopedDeviceScale &operator=(const TScopedDeviceScale &) = delete;
+
+private:
+    double FPrevious;
+};
+
+// Pictures decoded ahead of time on other threads. Asked before a layer decodes a file;
+// a picture is used only when it was decoded exactly as the layer would decode it.
+class IDecodeAhead
+{
+public:
+    virtual ~IDecodeAhead() = default;
+    // The decode of AFilename, waiting while it is under way; false when there is none.
+    virtual bool Take(const QString &AFilename, TDecodedFile &AResult) = 0;
+};
+
+// Makes ASource the supplier asked while the object lives. UI thread.
+class TScopedDecodeAhead
+{
+public:
+    explicit TScopedDecodeAhead(IDecodeAhead *ASource);
+    ~TScopedDecodeAhead();
+    TScopedDecodeAhead(const TScopedDecodeAhead &) = delete;
+    TScopedDecodeAhead &operator=(const TScopedDecodeAhead &) = delete;
+
+private:
+    IDecodeAhead *FPrevious;
+};
+
+// Whether the layer's bitmap was decoded reduced and a drawing at ADeviceScale shows
+// more pixels than it has (an editor zooming in).
+bool NeedsFinerBitmap(const TDocLayerImage &ALayer, double ADeviceScale);
 
 } // namespace TuImageSource

@@ -265,8 +265,12 @@ void PaintCode(TDocLayer &L, QPainter &ACanvas, const QRectF &R)
 
 void PaintImage(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity)
 {
-    if (L.BitmapSourceChanged())
+    // A photo named by placeholders is decoded only as finely as this drawing shows it.
+    const double deviceScale = DeviceScale(ACanvas);
+    if (L.BitmapSourceChanged() || TuImageSource::NeedsFinerBitmap(L, deviceScale)) {
+        TuImageSource::TScopedDeviceScale scale(deviceScale);
         L.SetFileName(L.FileName());
+    }
     TuLayerPaint::FillRect(ACanvas, R, 0, 0, TCorners(), 1, L.Fill, TCornerType::Round);
     if (L.Bitmap.isNull() || L.Bitmap.width() <= 0 || L.Bitmap.height() <= 0) {
         TuLayerPaint::FillBitmapDummy(ACanvas, R,
@@ -381,10 +385,8 @@ const QImage *StoredPreview(TDocLayer &L)
 void PaintComposite(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity)
 {
     const QSizeF shape = TileShape(L);
-    const int count = L.FilenameList.isEmpty() ? TuLayerPaint::DefaultTileCount : int(L.FilenameList.size());
+    TuLayerPaint::UpdateCompositeGrid(L);
     TComposer &composer = *L.Composer;
-    composer.UpdateItems(count, count, R.width(), R.height(), shape.width() / shape.height(), L.CompAlignH,
-                         L.CompAlignV);
     // Cells without a prepared tile show the stored preview, else a filler.
     const QImage *preview = nullptr;
     bool previewLooked = false;
@@ -600,6 +602,14 @@ void TuLayerPaint::FillBitmapDummy(QPainter &ACanvas, const QRectF &ARect, const
     const QRectF textRect = r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1, -r.height() * 0.1);
     TuBmpFmx::DrawText(ACanvas, textRect, AText, false, 1, TTextAlign::Center, TTextAlign::Center);
     ACanvas.restore();
+}
+
+void TuLayerPaint::UpdateCompositeGrid(TDocLayer &ALayer)
+{
+    const QSizeF shape = TileShape(ALayer);
+    const int count = ALayer.FilenameList.isEmpty() ? DefaultTileCount : int(ALayer.FilenameList.size());
+    ALayer.Composer->UpdateItems(count, count, ALayer.Width(), ALayer.Height(), shape.width() / shape.height(),
+                                 ALayer.CompAlignH, ALayer.CompAlignV);
 }
 
 QString TuLayerPaint::PreviewName(const TDocLayer &ALayer)

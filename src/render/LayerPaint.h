@@ -65,6 +65,10 @@ public:
     // A red dashed cross and frame with AText in bold black fitted into the middle.
     static void FillBitmapDummy(QPainter &ACanvas, const QRectF &ARect, const QString &AText);
 
+    // Recomputes a composite layer's tile grid as its paint does: one cell per photo
+    // (23 without photos) of the tile shape, over the layer's size.
+    static void UpdateCompositeGrid(TDocLayer &ALayer);
+
     // Name of the container item holding a composite layer's tile preview.
     static QString PreviewName(const TDocLayer &ALayer);
 

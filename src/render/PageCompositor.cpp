@@ -9,6 +9,7 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
+#include "document/ImageSource.h"
 #include "global/Errors.h"
 #include "render/LayerPaint.h"
 #include "render/LayerRenderCache.h"
@@ -243,10 +244,15 @@ void TPageCompositor::Paint(TDocView &AView, QPainter &ACanvas, const TPageRende
             continue;
         // An image that changed its source may hide its layer (HideMissingImages)
         // before anything of it is drawn.
-        if (layer->LayerType() == TLayerType::Image && layer->BitmapSourceChanged()) {
-            layer->SetFileName(layer->FileName());
-            if (!layer->Visible())
-                continue;
+        if (layer->LayerType() == TLayerType::Image) {
+            const QTransform &m = ACanvas.worldTransform();
+            const double deviceScale = s * std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+            if (layer->BitmapSourceChanged() || TuImageSource::NeedsFinerBitmap(*layer, deviceScale)) {
+                TuImageSource::TScopedDeviceScale scale(deviceScale);
+                layer->SetFileName(layer->FileName());
+                if (!layer->Visible())
+                    continue;
+            }
         }
         PaintLayer(*layer, ACanvas, AOptions);
     }

@@ -1,0 +1,70 @@
+// The bundled class composite example: the committed file and the copy inside the
+// program are what the engine writes for it, and it prepares like any template.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ExampleTemplate.h"
+#include "TilesTestSupport.h"
+#include "composite/Examples.h"
+#include "document/DocLayer.h"
+#include "document/DocView.h"
+
+namespace {
+
+QByteArray ReadAll(const QString &AFilename)
+{
+    QFile file(AFilename);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray GeneratedExample(const QString &AFilename)
+{
+    TDocView view;
+    KvExample::MakeClassComposite(view);
+    return view.SaveToFile(AFilename) ? ReadAll(AFilename) : QByteArray();
+}
+
+TEST(Example, CommittedAndEmbeddedCopiesAreWhatTheEngineWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // examples/make-example.sh asks for the file itself this way.
+    const QString target = qEnvironmentVariable("KV_WRITE_EXAMPLE");
+    const QByteArray generated = GeneratedExample(target.isEmpty() ? dir.filePath("example.KvLayout") : target);
+    ASSERT_FALSE(generated.isEmpty());
+    EXPECT_EQ(ReadAll(QStringLiteral(KV_SOURCE_DIR "/examples/ClassComposite.KvLayout")), generated)
+        << "run examples/make-example.sh after changing the example";
+    EXPECT_EQ(ReadAll(TuExamples::ClassCompositeTemplate()), generated);
+}
+
+TEST(Example, LoadsAsA4LandscapeWithOneCompositeThatPreparesItsTiles)
+{
+    TDocView view;
+    ASSERT_FALSE(view.LoadFromFile(TuExamples::ClassCompositeTemplate()));
+    EXPECT_EQ(view.DPI(), 300);
+    EXPECT_EQ(qRound(view.Document()->Width()), 3508);
+    EXPECT_EQ(qRound(view.Document()->Height()), 2480);
+    TDocLayer *composite = nullptr;
+    for (int i = 0; i < view.LayerCount(); ++i)
+        if (view.GetLayers(i)->LayerType() == TLayerType::Composite)
+            composite = view.GetLayers(i);
+    ASSERT_NE(composite, nullptr);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    composite->FilenameList = {KvTilesTest::WritePhoto(QDir(dir.path()), "Anna_Zorn.jpg", 0xFF2040E0),
+                               KvTilesTest::WritePhoto(QDir(dir.path()), "Ben_Adler.jpg", 0xFFE02020)};
+    view.UpdateCompositeTiles(true, false);
+    ASSERT_EQ(composite->TileBitmapList.size(), 2);
+    // Ordered by last name: Adler (red) before Zorn (blue); the photo fills the frame.
+    for (int i = 0; i < 2; ++i) {
+        const QImage &tile = composite->TileBitmapList[i];
+        EXPECT_EQ(tile.size(), QSize(600, 800));
+        EXPECT_TRUE(KvTilesTest::Near(KvTilesTest::At(tile, 300, 350), i == 0 ? 0xFFE02020 : 0xFF2040E0)) << i;
+        EXPECT_FALSE(KvTilesTest::InkBounds(tile, QRect(25, 695, 550, 90)).isEmpty()) << "name of tile " << i;
+    }
+}
+
+} // namespace
