@@ -174,8 +174,11 @@ void TDocView::AdjustLayer(TDocLayer *ALayer, const QRectF &AOldBounds, const QR
     const float height = float(b.height() * sy);
     if (left != ALayer->X() || top != ALayer->Y() || width != ALayer->Width() || height != ALayer->Height())
         ALayer->SetBounds(left, top, width, height);
+    // A team is arranged again only when the frame's size changed noticeably; moving
+    // the frame, or the tiny steps of a drag, keep the arrangement.
     if (ALayer->LayerType() == TLayerType::Team && ALayer->kxTB
-        && (std::abs(double(width) - b.width()) > 0.2 || std::abs(double(height) - b.height()) > 0.2)) {
+        && (std::abs(ANewBounds.width() - AOldBounds.width()) > 0.2
+            || std::abs(ANewBounds.height() - AOldBounds.height()) > 0.2)) {
         ALayer->kxTB->SetLayerWidth(width);
         ALayer->kxTB->SetLayerHeight(height);
         ALayer->kxTB->ReCalc(false, false);
