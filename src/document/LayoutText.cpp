@@ -476,7 +476,13 @@ void TDocLayer::SaveTeamGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("TeamHAlignment"), EnumToStr(tb.TeamHAlignment()));
     ASL.AddPair(QStringLiteral("TeamZOrder"), EnumToStr(tb.TeamZOrder()));
     ASL.AddPair(QStringLiteral("TeamMode"), EnumToStr(tb.TeamMode()));
-    ASL.AddPair(QStringLiteral("TeamText"), tb.TextModeText());
+    // Written as it stands. A line break or a NUL would cut the layer's line out of the
+    // document text; the formation shows each of them as a space anyway.
+    QString teamText = tb.TextModeText();
+    for (QChar &c : teamText)
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    ASL.AddPair(QStringLiteral("TeamText"), teamText);
     ASL.AddPair(QStringLiteral("AutoSpaceH"), Bool(tb.AutoSpaceH()));
     ASL.AddPair(QStringLiteral("AutoSpaceV"), Bool(tb.AutoSpaceV()));
     ASL.AddPair(QStringLiteral("AutoScale"), Bool(tb.AutoScale()));
