@@ -5,7 +5,7 @@
 // OUTDIR/persons/NN_Name.png: a standing player on a transparent background, each of
 // another build (height, shoulders, margins), skin, hair and shirt number.
 // OUTDIR/team.KvLayout: a 3000 x 2000 page with a title and a team layer of all persons,
-// arranged automatically. OUTDIR/team-text.KvLayout: the same persons spelling a word.
+// arranged automatically. OUTDIR/team-text.KvLayout: the same persons spelling "TEAM".
 // The layouts name the pictures by their absolute paths, so they render from anywhere
 // as long as the folder stays where it is.
 #include <QByteArray>
@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRectF>
+#include <QSize>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdint>
@@ -188,12 +190,12 @@ QStringList CommonKeys(const QString &AType, const QString &AHash, const QString
             QStringLiteral("SizeY=%1").arg(AH)};
 }
 
-QString TitleLayer(const QString &AText)
+QString TitleLayer(const QString &AText, double APageWidth)
 {
     QStringList keys = CommonKeys(QStringLiteral("Text"), QStringLiteral("TITLE1"),
                                   QStringLiteral("Kind=Solid,GradientStyle=Linear,Color1=#FF203040,Color2=White,"
                                                  "Angle=-90"),
-                                  QStringLiteral("Title"), 0, 60, 3000, 220);
+                                  QStringLiteral("Title"), 0, 40, APageWidth, 220);
     keys << QStringLiteral("Text=") + Escape(AText) << QStringLiteral("TextCaseChange=None")
          << QStringLiteral("FontSize=40") << QStringLiteral("FontName=Arial") << QStringLiteral("FontStyle=Bold")
          << QStringLiteral("TextAlignH=Center") << QStringLiteral("TextAlignV=Center")
@@ -201,13 +203,14 @@ QString TitleLayer(const QString &AText)
     return CommaText(keys);
 }
 
-// The team group with the builder's defaults; Text mode spells ATeamText.
-QString TeamLayer(const QStringList &APaths, bool ATextMode, const QString &ATeamText)
+// The team group with the builder's defaults; Text mode spells ATeamText. The layer
+// should have the page's shape, so that the arrangement is not distorted.
+QString TeamLayer(const QStringList &APaths, bool ATextMode, const QString &ATeamText, const QRectF &ABounds)
 {
-    // The team layer has the page's shape, so the arrangement is not distorted.
     QStringList keys = CommonKeys(QStringLiteral("Team"), QStringLiteral("TEAM1"),
                                   QStringLiteral("Kind=None,GradientStyle=Linear,Color1=White,Color2=White,Angle=-90"),
-                                  QStringLiteral("Team"), 210, 300, 2580, 1720);
+                                  QStringLiteral("Team"), ABounds.x(), ABounds.y(), ABounds.width(),
+                                  ABounds.height());
     keys << QStringLiteral("TeamScale=0.6") << QStringLiteral("TeamHSpace=-1.15") << QStringLiteral("TeamVSpace=1.15")
          << QStringLiteral("TeamTilt=0") << QStringLiteral("PerspectiveStrength=0.98")
          << QStringLiteral("PerspectiveSpread=1") << QStringLiteral("PresetsAutoActive=True")
@@ -221,7 +224,7 @@ QString TeamLayer(const QStringList &APaths, bool ATextMode, const QString &ATea
 }
 
 // A KvLayout file: the text, a zero byte, an empty container, a zero byte.
-bool WriteLayout(const QString &AFileName, const QString &ATitle, const QString &ATeamLayer)
+bool WriteLayout(const QString &AFileName, const QSize &APage, const QString &ATitle, const QString &ATeamLayer)
 {
     const QStringList lines{
         QStringLiteral("Version=KvLayout_v3"),
@@ -233,10 +236,10 @@ bool WriteLayout(const QString &AFileName, const QString &ATitle, const QString 
         QStringLiteral("Fill=Kind=Gradient,GradientStyle=Linear,Color1=#FFDCEBF7,Color2=#FF8DB36B,Angle=-90"),
         QStringLiteral("Stroke=Kind=None,GradientStyle=Linear,Color1=Black,Color2=White,Angle=-90,Thickness=1,"
                        "Dash=Solid,Cap=Flat"),
-        QStringLiteral("SizeX=3000"),
-        QStringLiteral("SizeY=2000"),
+        QStringLiteral("SizeX=%1").arg(APage.width()),
+        QStringLiteral("SizeY=%1").arg(APage.height()),
         QStringLiteral("LayerCount=2"),
-        QStringLiteral("Layer0=") + TitleLayer(ATitle),
+        QStringLiteral("Layer0=") + TitleLayer(ATitle, APage.width()),
         QStringLiteral("Layer1=") + ATeamLayer,
     };
     QByteArray data;
@@ -300,8 +303,11 @@ int main(int argc, char **argv)
     }
     const QString team = out.filePath(QStringLiteral("team.KvLayout"));
     const QString text = out.filePath(QStringLiteral("team-text.KvLayout"));
-    if (!WriteLayout(team, QStringLiteral("Kavora Sample Team"), TeamLayer(paths, false, QStringLiteral("HAVE FUN"))) ||
-        !WriteLayout(text, QStringLiteral("Kavora Sample Team"), TeamLayer(paths, true, QStringLiteral("GO TEAM")))) {
+    // The word gets a wide page: the rows of a letter formation spread over the height.
+    if (!WriteLayout(team, QSize(3000, 2000), QStringLiteral("Kavora Sample Team"),
+                     TeamLayer(paths, false, QStringLiteral("HAVE FUN"), QRectF(225, 290, 2565, 1710))) ||
+        !WriteLayout(text, QSize(3000, 1400), QStringLiteral("Kavora Sample Team"),
+                     TeamLayer(paths, true, QStringLiteral("TEAM"), QRectF(300, 250, 2400, 1120)))) {
         std::fputs("make-team-persons: cannot write the layouts\n", stderr);
         return 1;
     }

@@ -7,7 +7,7 @@
 # OUTDIR/persons/*.png     14 players by default (the last one the coach), PNG with a
 #                          transparent background, each of another height and build
 # OUTDIR/team.KvLayout     a 3000 x 2000 page with a team layer, rows chosen by head count
-# OUTDIR/team-text.KvLayout the same persons spelling "GO TEAM"
+# OUTDIR/team-text.KvLayout the same persons spelling "TEAM" on a 3000 x 1400 page
 # OUTDIR/team.png, OUTDIR/team-text.png   the layouts as drawn by kavora-render
 #
 # The person program is compiled on first use into the build folder; kavora-render is
