@@ -50,12 +50,6 @@ public:
         return reduced;
     }
 
-    void Clear()
-    {
-        FEntries.clear();
-        FBytes = 0;
-    }
-
 private:
     using TKey = std::tuple<qint64, int, int, int, int, int>;
     struct TEntry
@@ -182,11 +176,6 @@ void TuTeamPaint::PaintPersons(TDocLayer &ALayer, QPainter &ACanvas)
         ACanvas.drawImage(dest, picture, QRectF(crop));
     }
     ACanvas.restore();
-}
-
-void TuTeamPaint::ClearPictureCache()
-{
-    ReducedPictures().Clear();
 }
 
 // The team branch of layer painting asks here once the layer has persons; they are

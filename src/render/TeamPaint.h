@@ -23,7 +23,4 @@ public:
     // order does not match the persons). Persons without a picture or without a crop
     // width are left out; nothing else is drawn, not even when none is left.
     static void PaintPersons(TDocLayer &ALayer, QPainter &ACanvas);
-
-    // Drops the reduced copies of person pictures kept for drawing at small sizes.
-    static void ClearPictureCache();
 };

@@ -191,6 +191,32 @@ TEST(TeamLayerPaint, OverlappingNeighboursAreDrawnInTheStackingOrder)
     }
 }
 
+TEST(TeamLayerPaint, SmallPersonsShowTheAverageOfTheirPixels)
+{
+    // One-pixel black and white stripes drawn at a sixteenth of their size: sampling
+    // alone would show some stripes and skip others.
+    QTemporaryDir dir;
+    QImage stripes(400, 1000, QImage::Format_ARGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFF : 0xFF000000);
+    const QString path = dir.filePath("stripes.png");
+    ASSERT_TRUE(stripes.save(path, "PNG"));
+    auto view = MakeView(800, 600);
+    TkxTB &tb = *view->LayerAdd(TLayerType::Team, 0, 0, 800, 600)->kxTB;
+    tb.SetAutoScale(false);
+    tb.SetTeamScale(0.1f);
+    tb.SetFilenameList({path});
+    QImage page;
+    view->ScreenShot(page);
+    const QRect person = Bounds(page, NotWhite);
+    ASSERT_NEAR(person.height(), 60, 2);
+    const QImage argb = page.convertToFormat(QImage::Format_ARGB32);
+    for (int y = person.top() + 2; y <= person.bottom() - 2; ++y)
+        for (int x = person.left() + 2; x <= person.right() - 2; ++x)
+            ASSERT_NEAR(qGray(argb.pixel(x, y)), 128, 24) << x << "," << y;
+}
+
 TEST(TeamLayerPaint, TextModeShowsTheLoadedPersonsPicturesInTurn)
 {
     QTemporaryDir dir;
