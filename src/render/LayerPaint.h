@@ -81,6 +81,5 @@ public:
 };
 
 // Team layers with persons: draws the persons and returns true, or returns false when
-// the layer shall show its placeholder instead. The team layer painting fills this in;
-// until then it draws nothing.
+// the layer shall show its placeholder instead (render/TeamPaint.cpp).
 bool PaintTeamPersons(TDocLayer &ALayer, QPainter &ACanvas);
