@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
