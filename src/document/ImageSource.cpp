@@ -7,6 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
@@ -37,6 +43,68 @@ void EnsureAllocationLimit()
 // Where a reduced bitmap keeps the size of the picture it was decoded from.
 const QString CFullSizeKey = QStringLiteral("KvFullSize");
 
+// Large pixel blocks kept for reuse. Never destroyed: images may outlive everything.
+class TBlockPool
+{
+public:
+    static TBlockPool &Instance()
+    {
+        static TBlockPool *pool = new TBlockPool;
+        return *pool;
+    }
+
+    struct TBlock
+    {
+        void *Data;
+        size_t Size;
+    };
+
+    TBlock *Acquire(size_t ASize)
+    {
+        const size_t size = (ASize + CHugePage - 1) / CHugePage * CHugePage;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            for (size_t i = 0; i < FFree.size(); ++i)
+                if (FFree[i]->Size == size) {
+                    TBlock *block = FFree[i];
+                    FFree.erase(FFree.begin() + qsizetype(i));
+                    FFreeBytes -= size;
+                    return block;
+                }
+        }
+        void *data = std::aligned_alloc(CHugePage, size);
+        if (!data)
+            return nullptr;
+#ifdef Q_OS_LINUX
+        madvise(data, size, MADV_HUGEPAGE);
+#endif
+        return new TBlock{data, size};
+    }
+
+    void Release(TBlock *ABlock)
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            if (FFreeBytes + ABlock->Size <= CMaxFreeBytes) {
+                FFree.push_back(ABlock);
+                FFreeBytes += ABlock->Size;
+                return;
+            }
+        }
+        std::free(ABlock->Data);
+        delete ABlock;
+    }
+
+    static void Cleanup(void *AInfo) { Instance().Release(static_cast<TBlock *>(AInfo)); }
+
+private:
+    static constexpr size_t CHugePage = size_t(2) << 20;
+    static constexpr size_t CMaxFreeBytes = size_t(192) << 20;
+    std::mutex FMutex;
+    std::vector<TBlock *> FFree;
+    size_t FFreeBytes = 0;
+};
+
 // ADevice decoded at AScaledSize when valid, else at its own size.
 QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSize = QSize())
 {
@@ -52,8 +120,14 @@ QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSiz
                            .arg(size.width())
                            .arg(size.height())
                            .arg(AllocationLimitMB));
-    QImage image = AReader.read();
-    if (image.isNull())
+    // The JPEG decoder fills an image of its output size and format when given one.
+    QImage image;
+    if (size.isValid() && AReader.format() == "jpeg") {
+        const QImage::Format format = AReader.imageFormat();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_Grayscale8)
+            image = NewImage(size, format);
+    }
+    if (!AReader.read(&image) || image.isNull())
         throw EKvError(QStringLiteral("Cannot decode image \"%1\": %2").arg(AName, AReader.errorString()));
     const QImage::Format format =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -117,6 +191,25 @@ QImage LoadFromFile(const QString &AFilename)
     QFile file(AFilename);
     OpenOrThrow(file, AFilename);
     return Read(file, AFilename);
+}
+
+QImage NewImage(const QSize &ASize, QImage::Format AFormat)
+{
+    if (ASize.isEmpty() || AFormat == QImage::Format_Invalid)
+        return QImage();
+    const int depth = QImage::toPixelFormat(AFormat).bitsPerPixel();
+    const qsizetype bytesPerLine = (qsizetype(ASize.width()) * depth + 31) / 32 * 4;
+    const qsizetype bytes = bytesPerLine * ASize.height();
+    if (bytesPerLine <= 0 || bytes / bytesPerLine != ASize.height())
+        return QImage();
+    TBlockPool::TBlock *block = TBlockPool::Instance().Acquire(size_t(bytes));
+    if (!block)
+        return QImage();
+    QImage image(static_cast<uchar *>(block->Data), ASize.width(), ASize.height(), bytesPerLine, AFormat,
+                 &TBlockPool::Cleanup, block);
+    if (image.isNull())
+        TBlockPool::Cleanup(block);
+    return image;
 }
 
 TImageFit TImageFit::Of(const TDocLayerImage &ALayer, double ADeviceScale)

@@ -24,6 +24,13 @@ QImage Decode(const QByteArray &AData, const QString &AName);
 // The same for a file on disk; a file that cannot be opened is an error too.
 QImage LoadFromFile(const QString &AFilename);
 
+// A new image of ASize and AFormat (pixels not initialised) whose memory comes from a
+// pool of large blocks: a block is used again once its image is freed, and the system
+// is asked to back it with huge pages, so that photo after photo and page after page
+// do not pay for fresh memory. Null for an empty size or when memory is short. Safe on
+// any thread.
+QImage NewImage(const QSize &ASize, QImage::Format AFormat);
+
 // Equal with the letters a-z and A-Z compared regardless of case.
 bool SameTextAscii(const QString &A, const QString &B);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "document/DocView.h"
+#include "document/ImageSource.h"
 #include "global/Errors.h"
 
 QByteArray TuImageExport::FormatOf(const QString &AFileName)
@@ -29,7 +30,7 @@ void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, 
         throw EKvError(QStringLiteral("Cannot write image \"%1\": the image is empty").arg(AFileName));
     QImage image;
     if (format == "jpeg") {
-        image = QImage(ABitmap.size(), QImage::Format_RGB32);
+        image = TuImageSource::NewImage(ABitmap.size(), QImage::Format_RGB32);
         if (image.isNull())
             throw EKvError(QStringLiteral("Cannot write image \"%1\": not enough memory").arg(AFileName));
         image.fill(Qt::white);

@@ -265,7 +265,7 @@ QImage TPageCompositor::Render(TDocView &AView, const TPageRenderOptions &AOptio
     const int h = RoundEven(page.Height() * AOptions.Scale);
     if (w <= 0 || h <= 0)
         return {};
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = TuImageSource::NewImage(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         throw EKvError(QStringLiteral("Not enough memory for a page image of %1 x %2 pixels").arg(w).arg(h));
     image.fill(Qt::transparent);

@@ -281,3 +281,26 @@ TEST(DecodeAhead, TilesAreTheSameWithAndWithoutWorkers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImagePool, ABlockReturnsForReuseOnlyWhenItsLastImageIsGone)
+{
+    const QSize size(700, 500);
+    QImage first = TuImageSource::NewImage(size, QImage::Format_RGB32);
+    ASSERT_EQ(first.size(), size);
+    first.fill(0xFFFF0000);
+    const uchar *block = first.constBits();
+    QImage shared = first;
+    first = QImage();
+    QImage second = TuImageSource::NewImage(size, QImage::Format_RGB32);
+    second.fill(0xFF0000FF);
+    EXPECT_NE(second.constBits(), block) << "still in use by the shared copy";
+    EXPECT_EQ(shared.pixel(350, 250), 0xFFFF0000);
+    shared = QImage();
+    QImage third = TuImageSource::NewImage(size, QImage::Format_RGB32);
+    EXPECT_EQ(third.constBits(), block) << "used again once free";
+    EXPECT_TRUE(TuImageSource::NewImage(QSize(0, 10), QImage::Format_RGB32).isNull());
+}
+
+} // namespace
