@@ -1,0 +1,133 @@
+// kavora-render composite: the photos, in order and each once with its name, measured
+// on the written page; errors name the photo; the progress bar stays off a pipe.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TilesTestSupport.h"
+#include "composite/Composer.h"
+
+namespace {
+
+using namespace KvTilesTest;
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Out, Err;
+};
+
+TRun RunTool(const QStringList &AArgs)
+{
+    QProcess process;
+    process.start(QStringLiteral(KV_RENDER_EXE), AArgs);
+    TRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Where the bundled example puts its composite, and how a tile of its layout is divided.
+const QRectF CCompositeRect(120, 370, 3507.874f - 240, 2480.315f - 370 - 90);
+
+class CompositeCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    QString Path(const QString &AName) const { return FDir.filePath(AName); }
+    QTemporaryDir FDir;
+};
+
+TEST_F(CompositeCommand, TheExampleShowsEveryPhotoOnceInOrderWithItsName)
+{
+    QDir photos(Path("class"));
+    ASSERT_TRUE(photos.mkpath("."));
+    // The example orders by last name: Bo, Oberhausen, Ox.
+    const QString names[] = {"Zed_Ox.jpg", "Maximiliane_Oberhausen.JPEG", "Al_Bo.png"};
+    for (int i = 0; i < 3; ++i)
+        WritePhoto(photos, names[i], Palette(i), QSize(300, 400));
+    QFile notes(photos.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a photo");
+    notes.close();
+
+    const TRun run = RunTool({"composite", ":/examples/ClassComposite.KvLayout", "--photos", photos.path(), "--out",
+                              Path("class.png"), "--set", "School=Hill Side"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << "no bar when stderr is not a terminal: " << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("3 photos")) << run.Out.toStdString();
+    const QImage page(Path("class.png"));
+    ASSERT_EQ(page.size(), QSize(3508, 2480));
+
+    TComposer grid;
+    grid.UpdateItems(3, 3, CCompositeRect.width(), CCompositeRect.height(), 600.0 / 800.0, TComposerAlign::Center,
+                     TComposerAlign::Center);
+    ASSERT_EQ(grid.Count(), 3);
+    const int colourOf[] = {2, 1, 0};
+    int inkWidth[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF cell = grid.Items(i).AsRectF().translated(CCompositeRect.topLeft());
+        const double u = cell.width() / 600.0; // the tile layout drawn into the cell
+        const QPointF photoCentre = cell.topLeft() + QPointF(300 * u, 355 * u);
+        EXPECT_TRUE(Near(At(page, int(photoCentre.x()), int(photoCentre.y())), Palette(colourOf[i]), 8)) << i;
+        const QRect nameBand = QRectF(cell.left() + 25 * u, cell.top() + 695 * u, 550 * u, 90 * u).toAlignedRect();
+        const QRect ink = InkBounds(page, nameBand);
+        inkWidth[i] = ink.width();
+        EXPECT_GT(ink.height(), 10 * u) << i;
+    }
+    EXPECT_GT(inkWidth[0], 20);
+    EXPECT_GT(inkWidth[1], 3 * inkWidth[0]) << "Maximiliane Oberhausen against Al Bo";
+    EXPECT_GT(inkWidth[1], 2 * inkWidth[2]) << "Maximiliane Oberhausen against Zed Ox";
+}
+
+TEST_F(CompositeCommand, AnUndecodablePhotoFailsNamingIt)
+{
+    const QString good = WritePhoto(QDir(FDir.path()), "Ann_Lee.jpg", Palette(0));
+    QFile bad(Path("Bad_Photo.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\xFF\xD8 truncated");
+    bad.close();
+    const TRun run =
+        RunTool({"composite", ":/examples/ClassComposite.KvLayout", good, bad.fileName(), "--out", Path("o.jpg")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(bad.fileName())) << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("o.jpg")));
+}
+
+TEST_F(CompositeCommand, UsageAndInputErrors)
+{
+    const QString photo = WritePhoto(QDir(FDir.path()), "A_B.jpg", Palette(0));
+    struct TCase
+    {
+        QStringList Args;
+        int ExitCode;
+        QString Says;
+    };
+    const TCase cases[] = {
+        {{"composite", ":/examples/ClassComposite.KvLayout"}, 2, "PHOTO"},
+        {{"composite", ":/examples/ClassComposite.KvLayout", Path("notes.txt")}, 2, "notes.txt"},
+        {{"composite", ":/examples/ClassComposite.KvLayout", Path("Gone_Away.jpg")}, 1, "Gone_Away.jpg"},
+        {{"composite", ":/examples/ClassComposite.KvLayout", "--photos", Path("nowhere")}, 1, "nowhere"},
+        {{"composite", ":/examples/ClassComposite.KvLayout", photo, "--out", Path("x.gif")}, 2, "x.gif"},
+        {{"composite", Path("missing.KvLayout"), photo}, 1, "missing.KvLayout"},
+    };
+    for (const TCase &c : cases) {
+        const TRun run = RunTool(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Args.join(' ').toStdString() << ": " << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+    }
+    // A layout without a composite layer has nowhere to put photos.
+    TDocView plain;
+    plain.InitDocument(100, 100, true, false);
+    ASSERT_TRUE(plain.SaveToFile(Path("plain.KvLayout")));
+    const TRun run = RunTool({"composite", Path("plain.KvLayout"), photo, "--out", Path("p.jpg")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("no composite layer")) << run.Err.toStdString();
+}
+
+} // namespace
