@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Builds what is needed and runs the program. Arguments go to kavora-render.
+# Without arguments it renders the bundled class composite example with generated
+# sample photos (no display needed) and prints where the image went.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KAVORA_BUILD_DIR:-$root/build}"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target kavora-render >/dev/null
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-if [ $# -eq 0 ]; then
-  set -- --help
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
 fi
-exec "$build/src/cli/kavora-render" "$@"
+tool="$build/src/cli/kavora-render"
+if [ $# -gt 0 ]; then
+  exec "$tool" "$@"
+fi
+
+photos="$build/sample-photos"
+if [ ! -f "$photos/.complete" ]; then
+  KAVORA_BUILD_DIR="$build" bash "$root/examples/make-sample-photos.sh" "$photos" --count 24 >/dev/null
+  touch "$photos/.complete"
+fi
+out="$build/class-composite.jpg"
+"$tool" composite :/examples/ClassComposite.KvLayout --photos "$photos" --out "$out"
+echo "The bundled class composite example with $(find "$photos" -name '*.jpg' | wc -l) sample photos from $photos"
+echo "is in $out"
