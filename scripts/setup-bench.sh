@@ -5,7 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
-PACKAGES=(imagemagick libvips-tools libjpeg-turbo-progs time)
+# gsfonts: the Helvetica that montage labels with by default.
+PACKAGES=(imagemagick gsfonts libvips-tools libjpeg-turbo-progs time)
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
