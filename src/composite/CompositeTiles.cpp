@@ -177,8 +177,14 @@ private:
 QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALayer, const QStringList &APhotos)
 {
     QList<TDecodeAheadQueue::TJob> jobs;
+    TDocView scratch;
+    // The document's container is only lent, also when loading fails.
+    struct TLend
+    {
+        TDocView &View;
+        ~TLend() { View.SetBorrowedFileContainer(nullptr); }
+    } lend{scratch};
     try {
-        TDocView scratch;
         scratch.SetBorrowedFileContainer(AView.FileContainer());
         scratch.FileContainerItemTagStr = ALayer.Hash;
         TStringList sl;
@@ -204,7 +210,6 @@ QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALay
                     jobs.append({resolved, TuImageSource::TImageFit::Of(*layer, scale)});
             }
         }
-        scratch.SetBorrowedFileContainer(nullptr);
     } catch (...) {
         jobs.clear();
     }

@@ -105,7 +105,7 @@ private:
     size_t FFreeBytes = 0;
 };
 
-// ADevice decoded at AScaledSize when valid, else at its own size.
+// The reader's image decoded at AScaledSize when valid, else at its own size.
 QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSize = QSize())
 {
     EnsureAllocationLimit();
