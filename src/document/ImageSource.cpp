@@ -63,8 +63,9 @@ public:
     {
         const size_t size = (ASize + CHugePage - 1) / CHugePage * CHugePage;
         {
+            // The block freed last first: its pages are the likeliest still in cache.
             std::lock_guard<std::mutex> lock(FMutex);
-            for (size_t i = 0; i < FFree.size(); ++i)
+            for (size_t i = FFree.size(); i-- > 0;)
                 if (FFree[i]->Size == size) {
                     TBlock *block = FFree[i];
                     FFree.erase(FFree.begin() + qsizetype(i));
