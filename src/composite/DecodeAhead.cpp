@@ -32,8 +32,10 @@ void TDecodeAheadQueue::Work()
         if (FStop)
             return;
         const size_t k = FNext++;
-        if (FSlots[k].State != TState::Waiting)
+        if (FSlots[k].State != TState::Waiting) {
+            FChanged.notify_all(); // one waiting for idle workers may be done now
             continue;
+        }
         FSlots[k].State = TState::Running;
         const TJob job = FSlots[k].Job;
         lock.unlock();
@@ -82,4 +84,17 @@ bool TDecodeAheadQueue::Take(const QString &AFilename, TuImageSource::TDecodedFi
     slot.State = TState::Dropped;
     slot.Result = {};
     return done;
+}
+
+void TDecodeAheadQueue::WaitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(FMutex);
+    FChanged.wait(lock, [this] {
+        if (FNext < FSlots.size() && FNext < FConsumed + FMaxAhead)
+            return false;
+        for (size_t i = FConsumed; i < FNext; ++i)
+            if (FSlots[i].State == TState::Running)
+                return false;
+        return true;
+    });
 }

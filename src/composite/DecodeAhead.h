@@ -34,6 +34,9 @@ public:
     // the same error).
     bool Take(const QString &AFilename, TuImageSource::TDecodedFile &AResult) override;
 
+    // Blocks until the workers have started and finished every job they may make now.
+    void WaitUntilIdle();
+
 private:
     enum class TState { Waiting, Running, Done, Failed, Dropped };
     struct TSlot

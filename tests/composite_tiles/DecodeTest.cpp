@@ -6,8 +6,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
-#include <thread>
 
 #include "TilesTestSupport.h"
 #include "composite/CompositeTiles.h"
@@ -233,9 +231,9 @@ TEST(DecodeAhead, QueueHandsOutInOrderDropsWhatWasPassedAndFailsSoftly)
         jobs.append({WritePhoto(d, QStringLiteral("q%1.jpg").arg(i), Palette(i), QSize(400, 600)), fit});
     jobs.append({d.filePath("missing.jpg"), fit});
     TDecodeAheadQueue queue(jobs, 2, 2);
-    // A job not started yet is left to the caller; the pauses let the workers start
-    // the two jobs after the last one taken.
-    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // A job not started yet is left to the caller; waiting lets the workers make the
+    // two jobs after the last one taken.
+    auto settle = [&queue] { queue.WaitUntilIdle(); };
     settle();
     TuImageSource::TDecodedFile result;
     ASSERT_TRUE(queue.Take(jobs[0].Filename, result));
