@@ -84,8 +84,16 @@ void DrawPortrait(QImage &AImage, TRandom &ARandom)
     shirtShade.setColorAt(1, shirt.darker(140));
     p.fillPath(body, shirtShade);
 
-    // Neck, head, ears.
+    // Long hair, for some, falls behind the head.
     p.setPen(Qt::NoPen);
+    if (ARandom.Uniform() < 0.5)
+        p.fillPath([&] {
+            QPainterPath back;
+            back.addRoundedRect(QRectF(w * 0.25, h * 0.16, w * 0.50, h * 0.40), w * 0.12, w * 0.12);
+            return back;
+        }(), hair);
+
+    // Neck, head, ears.
     p.setBrush(skin.darker(112));
     p.drawRect(QRectF(w * 0.42, h * 0.52, w * 0.16, h * 0.18));
     QRadialGradient face(QPointF(w * 0.45, h * 0.36), w * 0.35);
@@ -97,14 +105,12 @@ void DrawPortrait(QImage &AImage, TRandom &ARandom)
     p.drawEllipse(QRectF(w * 0.25, h * 0.34, w * 0.07, h * 0.08));
     p.drawEllipse(QRectF(w * 0.68, h * 0.34, w * 0.07, h * 0.08));
 
-    // Hair: a cap over the head, longer for some.
-    QPainterPath hairPath;
-    hairPath.addEllipse(QRectF(w * 0.26, h * 0.13, w * 0.48, h * 0.22));
-    if (ARandom.Uniform() < 0.5)
-        hairPath.addRoundedRect(QRectF(w * 0.24, h * 0.22, w * 0.52, h * 0.30), w * 0.1, w * 0.1);
-    QPainterPath faceHole;
-    faceHole.addEllipse(QRectF(w * 0.31, h * 0.24, w * 0.38, h * 0.36));
-    p.fillPath(hairPath.subtracted(faceHole), hair);
+    // A cap of hair over the top of the head.
+    QPainterPath cap;
+    cap.addEllipse(QRectF(w * 0.27, h * 0.13, w * 0.46, h * 0.21));
+    QPainterPath forehead;
+    forehead.addEllipse(QRectF(w * 0.30, h * 0.23, w * 0.40, h * 0.36));
+    p.fillPath(cap.subtracted(forehead), hair);
 
     // Eyes, brows, nose and a smile.
     p.setBrush(Qt::white);
