@@ -27,7 +27,9 @@ TReadResult Read(QIODevice &AStream, TFileContainer &AContainer)
     return r;
 }
 
-QString SameItems(const TFileContainer &A, const TFileContainer &B)
+} // namespace
+
+QString KvFuzzSameItems(const TFileContainer &A, const TFileContainer &B)
 {
     if (A.Count() != B.Count())
         return QStringLiteral("item counts differ: %1 / %2").arg(A.Count()).arg(B.Count());
@@ -39,8 +41,6 @@ QString SameItems(const TFileContainer &A, const TFileContainer &B)
     }
     return QString();
 }
-
-} // namespace
 
 QString KvFuzzFileReader(const uint8_t *AData, size_t ASize)
 {
@@ -68,7 +68,7 @@ QString KvFuzzFileReader(const uint8_t *AData, size_t ASize)
     const TReadResult rs = Read(sequential, seqContainer);
     if (rs.Ok != r.Ok || rs.Text != r.Text)
         return QStringLiteral("sequential read differs: %1 / %2").arg(r.Error, rs.Error);
-    if (const QString d = SameItems(container, seqContainer); !d.isEmpty())
+    if (const QString d = KvFuzzSameItems(container, seqContainer); !d.isEmpty())
         return QStringLiteral("sequential read: ") + d;
 
     // The byte splitter agrees with the container reader.
@@ -108,7 +108,7 @@ QString KvFuzzFileReader(const uint8_t *AData, size_t ASize)
     const TReadResult r2 = Read(in, again);
     if (!r2.Ok || r2.Text != r.Text)
         return QStringLiteral("saved file does not read back: ") + r2.Error;
-    if (const QString d = SameItems(container, again); !d.isEmpty())
+    if (const QString d = KvFuzzSameItems(container, again); !d.isEmpty())
         return QStringLiteral("after save: ") + d;
     QByteArray savedAgain;
     {

@@ -35,6 +35,11 @@ private:
     qint64 FPos = 0;
 };
 
+class TFileContainer;
+
+// Empty when both containers hold the same items in the same order, else what differs.
+QString KvFuzzSameItems(const TFileContainer &A, const TFileContainer &B);
+
 // Empty when the reader behaved on this input; otherwise a description of the fault
 // (a crash or sanitizer report ends the run before this returns).
 QString KvFuzzFileReader(const uint8_t *AData, size_t ASize);

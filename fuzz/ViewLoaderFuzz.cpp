@@ -30,19 +30,6 @@ void Load(TDocView &AView, QIODevice &AStream, TLoad &AResult)
     AResult.Text = AView.SaveToText(false, false);
 }
 
-QString SameContainers(const TFileContainer &A, const TFileContainer &B)
-{
-    if (A.Count() != B.Count())
-        return QStringLiteral("item counts differ: %1 / %2").arg(A.Count()).arg(B.Count());
-    for (int i = 0; i < A.Count(); ++i) {
-        const TFileItem *a = A.Items(i);
-        const TFileItem *b = B.Items(i);
-        if (a->Filename != b->Filename || a->Tag != b->Tag || a->TagStr != b->TagStr || a->Stream != b->Stream)
-            return QStringLiteral("item %1 differs").arg(i);
-    }
-    return QString();
-}
-
 } // namespace
 
 QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
@@ -84,7 +71,7 @@ QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
     Load(seqView, sequential, seq);
     if (!seq.Fault.isEmpty() || seq.Messages != first.Messages || seq.IsV2 != first.IsV2 || seq.Text != first.Text)
         return QStringLiteral("sequential load differs");
-    if (const QString d = SameContainers(*view.FileContainer(), *seqView.FileContainer()); !d.isEmpty())
+    if (const QString d = KvFuzzSameItems(*view.FileContainer(), *seqView.FileContainer()); !d.isEmpty())
         return QStringLiteral("sequential load: ") + d;
 
     if (!first.Messages.isEmpty())
@@ -114,7 +101,7 @@ QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
         return QStringLiteral("the saved file is not v3");
     if (second.Text != first.Text)
         return QStringLiteral("the saved file loads to another document");
-    if (const QString d = SameContainers(*view.FileContainer(), *again.FileContainer()); !d.isEmpty())
+    if (const QString d = KvFuzzSameItems(*view.FileContainer(), *again.FileContainer()); !d.isEmpty())
         return QStringLiteral("after save: ") + d;
     return QString();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Idempotent and non-interactive:
-# apt-get runs only when something is missing.
+# Installs every Debian package the project needs, plus any package named as an
+# argument. Idempotent and non-interactive: apt-get runs only when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +12,7 @@ PACKAGES=(
   libzxing-dev
   clang libclang-rt-14-dev
   libjpeg-turbo-progs
+  "$@"
 )
 
 missing=()
