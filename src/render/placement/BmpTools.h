@@ -65,6 +65,8 @@ public:
     static QRect CalcNonTransparentRect(const QImage &ABitmap, const QRect &ARect, int AAlphaThreshold, int AStep);
 
     // Scales APath uniformly so that its bounds fit ADest and aligns it there.
-    // Returns the scale factor applied (1 when the path has no extent).
+    // Returns the scale factor applied (1 when the path has no extent). Leading and
+    // Trailing align to ADest's own edges rather than to the origin, so that a
+    // destination away from (0, 0) keeps the path inside it.
     static double FitPathIntoRect(QPainterPath &APath, const QRectF &ADest, TTextAlign AAlignH, TTextAlign AAlignV);
 };
