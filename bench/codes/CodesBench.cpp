@@ -5,7 +5,6 @@
 #include "codes/QRCode.h"
 #include "codes/QRTables.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -104,14 +103,3 @@ BENCHMARK(BM_QRCodeOurs)->Arg(2)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_QRCodeZXing)->Arg(2)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QRCodeOursEncodeOnly)->Arg(2)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Code128AutoSize)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // with and without decoding ahead on worker threads. The end-to-end comparison with
 // other tools is run-composite-bench.sh.
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -91,16 +90,3 @@ void BM_PrepareEightTiles(benchmark::State &AState)
 BENCHMARK(BM_DecodeFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeForTile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareEightTiles)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,4 @@
 // FillHtmlText as text layers call it on every paint: a name tile and a paragraph.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -64,14 +63,3 @@ void BM_Paragraph20Lines(benchmark::State &AState)
 BENCHMARK(BM_Paragraph20Lines)->Arg(1)->Arg(0)->ArgName("draw")->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // the zoom of an editor view, fresh and with the layers' kept buffers; and the export
 // of an A3 page at 300 DPI (4961 x 3508) to JPEG.
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -158,16 +157,3 @@ BENCHMARK(BM_ComposeKept)->Arg(100)->Arg(35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeKeptDragging)->Arg(35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureA3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportA3Jpeg)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
