@@ -22,11 +22,16 @@ function(kv_add_module name)
   endif()
 endfunction()
 
-# A GoogleTest executable from every .cpp of a tests/ folder plus the shared main.
+# A GoogleTest executable from every .cpp of a tests/ folder plus the shared main
+# (MAIN names another one, for example a main that makes a QApplication).
 function(kv_add_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(test_${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(REMOVE_ITEM _src ${ARG_MAIN})
+  add_executable(test_${name} ${_src} ${ARG_MAIN})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock kv_warnings)
   target_compile_definitions(test_${name} PRIVATE
