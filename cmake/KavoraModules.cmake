@@ -1,6 +1,6 @@
 # One static library per engine subsystem, built from every .cpp of its folder.
-# Subsystems may depend on each other in both directions (the linker resolves
-# the cycle), so a module lists what it uses and nothing more.
+# A module lists what it uses, and uses only modules below it: the graph has no
+# cycle, so each library and its tests link without the layers above.
 function(kv_add_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;QT" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS

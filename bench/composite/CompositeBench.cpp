@@ -82,7 +82,7 @@ void BM_PrepareEightTiles(benchmark::State &AState)
         if (view.GetLayers(i)->LayerType() == TLayerType::Composite)
             view.GetLayers(i)->FilenameList = photos;
     for (auto _ : AState)
-        view.UpdateCompositeTiles(true, false);
+        TuCompositeTiles::UpdateCompositeTiles(view, true, false);
 }
 
 } // namespace

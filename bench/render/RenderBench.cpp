@@ -145,7 +145,7 @@ void BM_CaptureA3(benchmark::State &AState)
     auto view = ExamplePage(4961, 3508);
     for (auto _ : AState) {
         QImage page;
-        view->ScreenShot(page);
+        TPageCompositor::ScreenShot(*view, page);
         benchmark::DoNotOptimize(page.constBits());
     }
 }

@@ -10,6 +10,7 @@
 #include "document/DocView.h"
 #include "global/Path.h"
 #include "render/ImageExport.h"
+#include "render/PageCompositor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -189,14 +190,14 @@ int CmdComposite(const QStringList &AArgs)
 
     TTerminalProgress progress;
     view.ProgressSink = &progress;
-    view.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(view, true, false);
     view.ProgressSink = nullptr;
 
     // The --set values are merged after the layout's own list.
     view.SetReplacePlaceHolders(true);
     TDocHelper::MergePlaceHolders(&view, sets.join(QStringLiteral("\r\n")));
     QImage page;
-    view.ScreenShot(page);
+    TPageCompositor::ScreenShot(view, page);
     if (page.isNull())
         return Fail(QStringLiteral("the page of \"%1\" has no area").arg(templateName));
     TuImageExport::SaveToFile(page, output, quality);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "composite/Composer.h"
+#include "composite/grid/Composer.h"
 #include "composite/DecodeAhead.h"
 #include "composite/ProgressSink.h"
 #include "document/DocHelper.h"
@@ -218,13 +218,13 @@ QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALay
 
 } // namespace
 
-void TDocView::UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent)
+void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview, bool ASilent)
 {
     (void)ASilent;
     QList<TDocLayer *> layers;
     int total = 0;
-    for (int i = 0; i < LayerCount(); ++i) {
-        TDocLayer *layer = GetLayers(i);
+    for (int i = 0; i < AView.LayerCount(); ++i) {
+        TDocLayer *layer = AView.GetLayers(i);
         if (layer->LayerType() != TLayerType::Composite)
             continue;
         if (layer->CompositeTile.isEmpty())
@@ -236,7 +236,7 @@ void TDocView::UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent)
         layers.append(layer);
     }
 
-    TProgressScope progress(ProgressSink, total);
+    TProgressScope progress(AView.ProgressSink, total);
     TDocRenderer renderer;
     int remaining = total;
     for (TDocLayer *layer : std::as_const(layers)) {
@@ -246,7 +246,7 @@ void TDocView::UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent)
         const int count = composer.Count();
         std::unique_ptr<TDecodeAheadQueue> ahead;
         if (ARenderImagePreview && DecodeAheadThreads() > 0 && !photos.isEmpty()) {
-            const QList<TDecodeAheadQueue::TJob> jobs = DecodeJobs(*this, *layer, photos.mid(0, count));
+            const QList<TDecodeAheadQueue::TJob> jobs = DecodeJobs(AView, *layer, photos.mid(0, count));
             if (!jobs.isEmpty())
                 ahead = std::make_unique<TDecodeAheadQueue>(jobs, DecodeAheadThreads(), 2 * DecodeAheadThreads());
         }
@@ -257,7 +257,7 @@ void TDocView::UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent)
             progress.Message(CRemainingTiles.arg(remaining));
             QImage tile;
             if (i < photos.size()) {
-                renderer.RenderString(layer->CompositeTile, &tile, FileContainer(),
+                renderer.RenderString(layer->CompositeTile, &tile, AView.FileContainer(),
                                       TilePlaceholders(photos.at(i), i, layer->TextSeparator()), layer->Hash);
             } else {
                 tile = QImage(std::max(1, TPageCompositor::RoundEven(composer.TileW())),
@@ -268,10 +268,10 @@ void TDocView::UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent)
             layer->TileBitmapList.append(tile);
             progress.Step();
         }
-        SelectAll(false, false);
+        AView.SelectAll(false, false);
         layer->SetIsSelected(true);
     }
     progress.Finish();
-    SelectAll(false, false);
-    Repaint();
+    AView.SelectAll(false, false);
+    AView.Repaint();
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Preparing composite tiles (TDocView::UpdateCompositeTiles, defined in
-// CompositeTiles.cpp): the order of the photos, the placeholder values each tile gets
+// Preparing composite tiles: the order of the photos, the placeholder values each tile gets
 // from its photo's file name, and decoding photos ahead while tiles render.
 #include <QString>
 #include <QStringList>
 
 #include "global/Types.h"
+
+class TDocView;
 
 namespace TuCompositeTiles {
 
@@ -30,6 +31,12 @@ QStringList OrderPhotos(const QStringList &APhotos, TDocCompImageOrder AOrder, c
 // The Name=Value lines of one tile: Filename, FilenameNoPath, FilenameNoExt,
 // FilenameExt, ParentPath, TileNumber and FilenamePart1... for APath.
 QString TilePlaceholders(const QString &APath, int ATileNumber, const QString &ASeparator);
+
+// Renders the tiles of every composite layer of AView from its photos through its tile
+// layout, reporting to the view's ProgressSink; with ARenderImagePreview false the tile
+// lists are only emptied. ASilent has no effect. An error of a tile ends the preparation
+// and passes to the caller.
+void UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview, bool ASilent);
 
 // Worker threads that decode the photos of the coming tiles while the current one
 // renders; 0 decodes each photo when its tile renders. The tiles are the same either

@@ -1,6 +1,6 @@
 #include "document/DocLayer.h"
 
-#include "composite/Composer.h"
+#include "composite/grid/Composer.h"
 #include "document/DocHelper.h"
 #include "document/DocView.h"
 #include "document/LayoutText.h"

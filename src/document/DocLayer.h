@@ -200,10 +200,6 @@ public:
     // The effect objects, in creation order.
     TLayerEffects &Effects() const { return *FEffects; }
 
-    // Draws the layer in its own coordinates (0, 0, Width, Height), after bringing its
-    // effects up to date for a layer shown at AAbsoluteScale (1 for export). The page
-    // compositor places the result and runs the effects. Defined by the render module.
-    void Paint(QPainter &ACanvas, double AAbsoluteScale = 1);
     // Opacity the drawing uses: its square root when the first effect replaces the
     // layer's image (monochrome, bevel, blur), because the compositor then applies it
     // once more to the filtered image.

@@ -113,19 +113,9 @@ public:
     // Whether the call changes something; with ACheckOnly nothing changes.
     bool SelectAll(bool ASelect, bool ACheckOnly);
 
-    // --- rendering (defined by the render module) ---
-    // The page with all visible layers at one pixel per page unit (a page larger than
-    // the largest bitmap is scaled down to fit it), without selection frame, grid or
-    // page outline; transparent where nothing covers it. Errors of image loading pass.
-    void ScreenShot(QImage &ABitmap);
-
-    // --- composite tiles (defined by the composite module) ---
+    // --- composite tiles (TuCompositeTiles::UpdateCompositeTiles) ---
     // Progress and Cancel of the tile preparation; without one it runs unseen. Borrowed.
     IProgressSink *ProgressSink = nullptr;
-    // Renders the tiles of every composite layer from its photos through its tile
-    // layout; with ARenderImagePreview false the tile lists are only emptied. ASilent
-    // has no effect. An error of a tile ends the preparation and passes to the caller.
-    void UpdateCompositeTiles(bool ARenderImagePreview, bool ASilent);
 
     // --- layout text ---
     void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;

@@ -5,6 +5,7 @@
 #include "document/DocHelper.h"
 #include "document/DocView.h"
 #include "document/LayoutText.h"
+#include "render/PageCompositor.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void TDocRenderer::RenderString(const QString &AString, QImage *ABitmap, TFileCo
         ProcessPendingWork();
     }
     if (ABitmap)
-        view.ScreenShot(*ABitmap);
+        TPageCompositor::ScreenShot(view, *ABitmap);
     ProcessPendingWork();
 }
 

@@ -9,6 +9,7 @@
 #include "document/DocView.h"
 #include "document/ImageSource.h"
 #include "global/Errors.h"
+#include "render/PageCompositor.h"
 
 QByteArray TuImageExport::FormatOf(const QString &AFileName)
 {
@@ -56,6 +57,6 @@ void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, 
 void TuImageExport::ExportPage(TDocView &AView, const QString &AFileName, int AJpegQuality)
 {
     QImage page;
-    AView.ScreenShot(page);
+    TPageCompositor::ScreenShot(AView, page);
     SaveToFile(page, AFileName, AJpegQuality);
 }

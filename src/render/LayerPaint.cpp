@@ -9,7 +9,7 @@
 
 #include "codes/Barcode1D.h"
 #include "codes/QRCode.h"
-#include "composite/Composer.h"
+#include "composite/grid/Composer.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
@@ -643,9 +643,9 @@ void TuLayerPaint::PaintContent(TDocLayer &ALayer, QPainter &ACanvas)
 
 // --- the layer ------------------------------------------------------------------------------
 
-void TDocLayer::Paint(QPainter &ACanvas, double AAbsoluteScale)
+void TuLayerPaint::Paint(TDocLayer &ALayer, QPainter &ACanvas, double AAbsoluteScale)
 {
-    UpdateEffects();
-    FEffects->ScaleEffects(AAbsoluteScale);
-    TuLayerPaint::PaintContent(*this, ACanvas);
+    ALayer.UpdateEffects();
+    ALayer.Effects().ScaleEffects(AAbsoluteScale);
+    PaintContent(ALayer, ACanvas);
 }

@@ -75,6 +75,11 @@ public:
     // The one text painter all text layers share.
     static THtmlText &HtmlText();
 
+    // Draws the layer in its own coordinates (0, 0, Width, Height), after bringing its
+    // effects up to date for a layer shown at AAbsoluteScale (1 for export). The page
+    // compositor places the result and runs the effects.
+    static void Paint(TDocLayer &ALayer, QPainter &ACanvas, double AAbsoluteScale = 1);
+
     // The content of one layer by its kind in its own coordinates (0, 0, Width,
     // Height), with the opacity it paints at. Effects are not applied here.
     static void PaintContent(TDocLayer &ALayer, QPainter &ACanvas);

@@ -274,9 +274,9 @@ QImage TPageCompositor::Render(TDocView &AView, const TPageRenderOptions &AOptio
     return image;
 }
 
-void TDocView::ScreenShot(QImage &ABitmap)
+void TPageCompositor::ScreenShot(TDocView &AView, QImage &ABitmap)
 {
     TPageRenderOptions options;
-    options.Scale = TPageCompositor::CaptureScale(Document()->Width(), Document()->Height());
-    ABitmap = TPageCompositor::Render(*this, options);
+    options.Scale = CaptureScale(AView.Document()->Width(), AView.Document()->Height());
+    ABitmap = Render(AView, options);
 }

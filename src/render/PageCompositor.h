@@ -42,6 +42,11 @@ public:
     // stack layers themselves); the canvas as for Paint.
     static void PaintLayer(TDocLayer &ALayer, QPainter &ACanvas, const TPageRenderOptions &AOptions);
 
+    // The page with all visible layers at one pixel per page unit (a page larger than
+    // the largest bitmap is scaled down to fit it), without selection frame, grid or
+    // page outline; transparent where nothing covers it. Errors of image loading pass.
+    static void ScreenShot(TDocView &AView, QImage &ABitmap);
+
     // The scale at which a page fits the largest bitmap (1 when it fits as it is).
     static double CaptureScale(double APageWidth, double APageHeight);
     // Round to the nearest integer, halves to the even neighbour.

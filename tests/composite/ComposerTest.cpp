@@ -1,4 +1,4 @@
-#include "composite/Composer.h"
+#include "composite/grid/Composer.h"
 
 #include <gtest/gtest.h>
 

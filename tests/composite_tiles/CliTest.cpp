@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "TilesTestSupport.h"
-#include "composite/Composer.h"
+#include "composite/grid/Composer.h"
 
 namespace {
 

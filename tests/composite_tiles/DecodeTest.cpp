@@ -265,7 +265,7 @@ TEST(DecodeAhead, TilesAreTheSameWithAndWithoutWorkers)
         TuCompositeTiles::SetDecodeAheadThreads(AThreads);
         TDocView view;
         TDocLayer *layer = AddComposite(view, photos, TileLayout("[Filename]", "[FilenameNoExt]"));
-        view.UpdateCompositeTiles(true, false);
+        TuCompositeTiles::UpdateCompositeTiles(view, true, false);
         TuCompositeTiles::SetDecodeAheadThreads(saved);
         return layer->TileBitmapList;
     };

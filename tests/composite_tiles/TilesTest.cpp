@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TilesTestSupport.h"
-#include "composite/Composer.h"
+#include "composite/grid/Composer.h"
 #include "document/FileContainer.h"
 #include "composite/CompositeTiles.h"
 #include "global/Errors.h"
@@ -48,7 +48,7 @@ TEST_F(CompositeTiles, EachPhotoRendersItsTileInOrderWithItsName)
     for (int i = 0; i < names.size(); ++i)
         photos.prepend(WritePhoto(FPhotoDir, names[i] + ".png", Palette(i)));
     TDocLayer *layer = AddComposite(FView, photos, TileLayout("[Filename]", "[FilenamePart1] [FilenamePart2]"));
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
 
     ASSERT_EQ(layer->TileBitmapList.size(), 3);
     // Sequential: Al_Bo, Maximiliane_Oberhausen, Zed_Ox.
@@ -75,7 +75,7 @@ TEST_F(CompositeTiles, TileNumberCountsFromZeroInTileOrder)
         WritePhoto(FPhotoDir, QStringLiteral("tile%1.png").arg(i), Palette(i + 5));
     const QStringList photos = Photos(3);
     TDocLayer *layer = AddComposite(FView, photos, TileLayout(FPhotoDir.filePath("tile[TileNumber].png")));
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     ASSERT_EQ(layer->TileBitmapList.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Near(At(layer->TileBitmapList[i], 300, 350), Palette(i + 5))) << i;
@@ -84,7 +84,7 @@ TEST_F(CompositeTiles, TileNumberCountsFromZeroInTileOrder)
 TEST_F(CompositeTiles, WithoutPhotosTheDefaultCellsAreSilverAtTheGridTileSize)
 {
     TDocLayer *layer = AddComposite(FView, {}, TileLayout());
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     ASSERT_EQ(layer->TileBitmapList.size(), 23);
     const QSize cell(TPageCompositor::RoundEven(layer->Composer->TileW()),
                      TPageCompositor::RoundEven(layer->Composer->TileH()));
@@ -99,9 +99,9 @@ TEST_F(CompositeTiles, PreparingWithoutRenderingEmptiesEveryTileList)
 {
     TDocLayer *a = AddComposite(FView, Photos(2), TileLayout());
     TDocLayer *b = AddComposite(FView, {}, TileLayout());
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     ASSERT_EQ(a->TileBitmapList.size(), 2);
-    FView.UpdateCompositeTiles(false, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, false, false);
     EXPECT_TRUE(a->TileBitmapList.isEmpty());
     EXPECT_TRUE(b->TileBitmapList.isEmpty());
 }
@@ -113,7 +113,7 @@ TEST_F(CompositeTiles, CancelAfterFiveOfThirtyKeepsFiveAndEmptiesTheLayersAfter)
     second->TileBitmapList.append(QImage(4, 4, QImage::Format_RGB32)); // an earlier preparation's
     FSink.CancelAfter = 5;
     FView.ProgressSink = &FSink;
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     ASSERT_EQ(first->TileBitmapList.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(Near(At(first->TileBitmapList[i], 300, 350), Palette(i))) << i;
@@ -126,7 +126,7 @@ TEST_F(CompositeTiles, ProgressCountsDownOverAllLayers)
     AddComposite(FView, Photos(2), TileLayout());
     AddComposite(FView, {}, TileLayout(), QRectF(0, 0, 600, 400));
     FView.ProgressSink = &FSink;
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     EXPECT_EQ(FSink.Starts, 1);
     EXPECT_EQ(FSink.Title, "Preparing tiles...");
     EXPECT_EQ(FSink.FirstMessage, "...");
@@ -145,7 +145,7 @@ TEST_F(CompositeTiles, ProgressCountsDownOverAllLayers)
     TDocView empty;
     TRecordingSink sink;
     empty.ProgressSink = &sink;
-    empty.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(empty, true, false);
     EXPECT_EQ(sink.Total, 1);
     EXPECT_EQ(sink.Finishes, 1);
 }
@@ -160,7 +160,7 @@ TEST_F(CompositeTiles, AnUndecodablePhotoStopsWithAnErrorNamingIt)
     TDocLayer *layer = AddComposite(FView, photos, TileLayout());
     FView.ProgressSink = &FSink;
     try {
-        FView.UpdateCompositeTiles(true, false);
+        TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
         FAIL() << "no error";
     } catch (const EKvError &e) {
         EXPECT_TRUE(e.Message().contains(photos[2])) << e.Message().toStdString();
@@ -170,7 +170,7 @@ TEST_F(CompositeTiles, AnUndecodablePhotoStopsWithAnErrorNamingIt)
 
     // A missing photo is an error too, not a silent frame.
     layer->FilenameList = {FPhotoDir.filePath("nobody.jpg")};
-    EXPECT_THROW(FView.UpdateCompositeTiles(true, false), EKvError);
+    EXPECT_THROW(TuCompositeTiles::UpdateCompositeTiles(FView, true, false), EKvError);
 }
 
 TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
@@ -179,7 +179,7 @@ TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
     layer->SetIsSelected(true);
     // The list changes without a paint in between: the preparation still counts it.
     layer->FilenameList = Photos(7);
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     EXPECT_EQ(layer->TileBitmapList.size(), 7);
     EXPECT_EQ(FView.LayerSelectedCount(), 0);
 }
@@ -187,7 +187,7 @@ TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
 TEST_F(CompositeTiles, AnEmptyTileLayoutGetsTheDefault)
 {
     TDocLayer *layer = AddComposite(FView, Photos(1), QString());
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     EXPECT_FALSE(layer->CompositeTile.isEmpty());
     ASSERT_EQ(layer->TileBitmapList.size(), 1);
     const QImage &tile = layer->TileBitmapList[0];
@@ -201,7 +201,7 @@ TEST_F(CompositeTiles, ImagesEmbeddedInTheTileLayoutAreKeptUnderTheLayersHash)
     // A fixed picture in every tile: read once into the document's container.
     const QString logo = WritePhoto(FPhotoDir, "logo.png", 0xFF00FF00, QSize(20, 20));
     TDocLayer *layer = AddComposite(FView, Photos(3), TileLayout(logo));
-    FView.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
     ASSERT_EQ(layer->TileBitmapList.size(), 3);
     EXPECT_TRUE(Near(At(layer->TileBitmapList[2], 300, 350), 0xFF00FF00));
     TFileItem *item = FView.FileContainer()->ItemOfFilenameAndTagStr(logo, layer->Hash);

@@ -7,6 +7,7 @@
 #include "RenderTestSupport.h"
 #include "document/FileContainer.h"
 #include "global/Errors.h"
+#include "render/PageCompositor.h"
 
 using namespace KvRenderTest;
 
@@ -52,7 +53,7 @@ TEST(ImageSource, EmbeddedPictureRendersAfterItsFileIsGone)
     loaded.LoadFromFile(layout);
     ASSERT_EQ(loaded.LayerCount(), 1);
     QImage page;
-    loaded.ScreenShot(page);
+    TPageCompositor::ScreenShot(loaded, page);
     EXPECT_EQ(page.size(), QSize(80, 60));
     EXPECT_TRUE(Near(At(page, 40, 30), 0xFF00A000));
     EXPECT_EQ(loaded.GetLayers(0)->Bitmap.size(), QSize(40, 30));
@@ -70,7 +71,7 @@ TEST(ImageSource, PlaceholderNamesLoadFromDiskByName)
     EXPECT_TRUE(image->Bitmap.isNull());
     view->SetReplacePlaceHolders(true);
     QImage page;
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     EXPECT_TRUE(Near(At(page, 40, 30), 0xFFFF0000));
     EXPECT_EQ(view->FileContainer()->Count(), 0); // never embedded
 
@@ -78,17 +79,17 @@ TEST(ImageSource, PlaceholderNamesLoadFromDiskByName)
     QImage green(40, 30, QImage::Format_RGB32);
     green.fill(Qt::green);
     ASSERT_TRUE(green.save(red));
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     EXPECT_TRUE(Near(At(page, 40, 30), 0xFFFF0000));
     // A new value is a new name: read at the next paint.
     view->Placeholders = QStringLiteral("Photo=%1\r\n").arg(blue);
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     EXPECT_TRUE(Near(At(page, 40, 30), 0xFF0000FF));
 
     // A name made by placeholders that does not exist is an error, not a missing image.
     view->Placeholders = QStringLiteral("Photo=%1\r\n").arg(dir.filePath("gone.png"));
     try {
-        view->ScreenShot(page);
+        TPageCompositor::ScreenShot(*view, page);
         ADD_FAILURE() << "no error";
     } catch (const EKvError &e) {
         EXPECT_TRUE(e.Message().contains("gone.png")) << e.Message().toStdString();
@@ -115,7 +116,7 @@ TEST(ImageSource, UndecodablePictureIsAnErrorNamingTheFile)
     // The bytes that do not decode are not kept for saving, and painting fails too.
     EXPECT_EQ(view->FileContainer()->Count(), 0);
     QImage page;
-    EXPECT_THROW(view->ScreenShot(page), EKvError);
+    EXPECT_THROW(TPageCompositor::ScreenShot(*view, page), EKvError);
     // A container item that does not decode fails the same way.
     TFileItem *item = view->FileContainer()->Add();
     item->Filename = "stored.png";
@@ -140,7 +141,7 @@ TEST(ImageSource, HiddenWhileMissingWhenAsked)
     other->SetFileName(dir.filePath("missing.png"));
     other->SetVisible(true);
     QImage page;
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     EXPECT_FALSE(other->Visible());
     EXPECT_EQ(Count(page, IsRedish), 0);
     EXPECT_TRUE(Near(At(page, 40, 30), 0xFF0000FF));

@@ -14,6 +14,7 @@
 #include "global/Errors.h"
 #include "render/DocRenderer.h"
 #include "render/ImageExport.h"
+#include "render/PageCompositor.h"
 
 using namespace KvRenderTest;
 
@@ -108,7 +109,7 @@ TEST(ScreenShot, LargePagesAreScaledToTheLargestBitmap)
     auto view = MakeView(40000, 200, 0);
     AddRect(*view, 20000, 0, 20000, 200, 0xFF000000);
     QImage page;
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     EXPECT_EQ(page.size(), QSize(TPageCompositor::MaxBitmapSize, 82));
     EXPECT_EQ(qAlpha(page.pixel(8000, 40)), 0);
     EXPECT_EQ(qAlpha(page.pixel(8400, 40)), 255);

@@ -7,6 +7,7 @@
 
 #include "TeamLayerFixtures.h"
 #include "render/DocRenderer.h"
+#include "render/PageCompositor.h"
 
 using namespace KvTeamLayerTest;
 
@@ -79,7 +80,7 @@ TEST(TeamLayerPaint, PlaceholderBusyAndUndrawablePersons)
         tb.SetLayerWidth(0);
         tb.SetDocumentWidth(1);
         QImage page;
-        view->ScreenShot(page);
+        TPageCompositor::ScreenShot(*view, page);
         ASSERT_EQ(page.size(), QSize(400, 300));
         const QImage argb = page.convertToFormat(QImage::Format_ARGB32);
         if (c.Placeholder) {
@@ -109,7 +110,7 @@ TEST(TeamLayerPaint, TeamStandsInRowsFrontRowLowestAndLargestInsideTheLayer)
     tb.SetFilenameList(paths);
     ASSERT_TRUE(tb.AutoScale() && tb.AutoSpaceH() && tb.AutoSpaceV());
     QImage page;
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
 
     // Nothing outside the layer; the fitting reaches its sides and its bottom.
     const QRect ink = Bounds(page, NotWhite);
@@ -179,7 +180,7 @@ TEST(TeamLayerPaint, OverlappingNeighboursAreDrawnInTheStackingOrder)
         tb.SetTeamZOrder(c.Order);
         ASSERT_EQ(tb.fPresetRowDataRow, 1);
         QImage page;
-        view->ScreenShot(page);
+        TPageCompositor::ScreenShot(*view, page);
         const std::vector<TVisible> visible = VisiblePersons(page, 3);
         const int full = std::max({visible[0].Pixels, visible[1].Pixels, visible[2].Pixels});
         for (int i = 0; i < 3; ++i) {
@@ -208,7 +209,7 @@ TEST(TeamLayerPaint, SmallPersonsShowTheAverageOfTheirPixels)
     tb.SetTeamScale(0.1f);
     tb.SetFilenameList({path});
     QImage page;
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     const QRect person = Bounds(page, NotWhite);
     ASSERT_NEAR(person.height(), 60, 2);
     const QImage argb = page.convertToFormat(QImage::Format_ARGB32);
@@ -229,7 +230,7 @@ TEST(TeamLayerPaint, TextModeShowsTheLoadedPersonsPicturesInTurn)
     tb.SetTeamMode(TTeamMode::Text);
     ASSERT_GT(tb.PersonCount(), 10);
     QImage page;
-    view->ScreenShot(page);
+    TPageCompositor::ScreenShot(*view, page);
     const std::vector<TVisible> visible = VisiblePersons(page, 3);
     for (const TVisible &v : visible)
         EXPECT_GT(v.Pixels, 50);
