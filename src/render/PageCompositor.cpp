@@ -103,6 +103,24 @@ void PaintDirect(TDocLayer &L, QPainter &ACanvas, double AScale)
     TuLayerPaint::PaintContent(L, ACanvas);
 }
 
+// One layer of the page, after an image that changed its source had the chance to
+// hide its layer (HideMissingImages) before anything of it is drawn.
+void PaintPageLayer(TDocLayer &ALayer, QPainter &ACanvas, const TPageRenderOptions &AOptions)
+{
+    if (ALayer.LayerType() == TLayerType::Image) {
+        const QTransform &m = ACanvas.worldTransform();
+        const double deviceScale =
+            AOptions.Scale * std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+        if (ALayer.BitmapSourceChanged() || TuImageSource::NeedsFinerBitmap(ALayer, deviceScale)) {
+            TuImageSource::TScopedDeviceScale scale(deviceScale);
+            ALayer.SetFileName(ALayer.FileName());
+            if (!ALayer.Visible())
+                return;
+        }
+    }
+    TPageCompositor::PaintLayer(ALayer, ACanvas, AOptions);
+}
+
 } // namespace
 
 int TPageCompositor::RoundEven(double AValue)
@@ -242,19 +260,20 @@ void TPageCompositor::Paint(TDocView &AView, QPainter &ACanvas, const TPageRende
         TDocLayer *layer = page.Layers(i);
         if (!layer->Visible() || AOptions.HiddenLayers.contains(layer))
             continue;
-        // An image that changed its source may hide its layer (HideMissingImages)
-        // before anything of it is drawn.
-        if (layer->LayerType() == TLayerType::Image) {
-            const QTransform &m = ACanvas.worldTransform();
-            const double deviceScale = s * std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
-            if (layer->BitmapSourceChanged() || TuImageSource::NeedsFinerBitmap(*layer, deviceScale)) {
-                TuImageSource::TScopedDeviceScale scale(deviceScale);
-                layer->SetFileName(layer->FileName());
-                if (!layer->Visible())
-                    continue;
-            }
+        if (!AOptions.DrawFailedLayers) {
+            PaintPageLayer(*layer, ACanvas, AOptions);
+            continue;
         }
-        PaintLayer(*layer, ACanvas, AOptions);
+        try {
+            PaintPageLayer(*layer, ACanvas, AOptions);
+        } catch (const std::exception &) {
+            TPainterSaver failed(ACanvas);
+            ACanvas.setTransform(LayerTransform(*layer, s), true);
+            QString text = QStringLiteral("Layername=") + layer->Caption();
+            if (layer->LayerType() == TLayerType::Image)
+                text += QStringLiteral("\r\nFilename=") + layer->FileName();
+            TuLayerPaint::FillBitmapDummy(ACanvas, QRectF(0, 0, layer->Width(), layer->Height()), text);
+        }
     }
 }
 

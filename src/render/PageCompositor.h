@@ -22,6 +22,10 @@ struct TPageRenderOptions
     bool UseCache = false;
     // Layers left out, for example one an editor draws by itself.
     QList<const TDocLayer *> HiddenLayers;
+    // A layer whose painting fails (a picture that no longer decodes) shows the
+    // missing-image drawing in its frame and the page goes on; an editor must not lose
+    // its canvas to one bad file. Export leaves it off so that the error reaches the user.
+    bool DrawFailedLayers = false;
 };
 
 class TPageCompositor

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "RenderTestSupport.h"
@@ -117,6 +118,23 @@ TEST(ImageSource, UndecodablePictureIsAnErrorNamingTheFile)
     EXPECT_EQ(view->FileContainer()->Count(), 0);
     QImage page;
     EXPECT_THROW(TPageCompositor::ScreenShot(*view, page), EKvError);
+    // An editor's canvas asks for the failing layer to be drawn as missing instead, and
+    // the layers above it still paint.
+    TDocLayer *above = view->LayerAdd(TLayerType::Rectangle, 60, 0, 20, 20);
+    above->Fill = TBrush(TBrushKind::Solid, 0xFF0000FF);
+    TPageRenderOptions editor;
+    editor.DrawFailedLayers = true;
+    page = QImage(80, 60, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        EXPECT_NO_THROW(TPageCompositor::Paint(*view, p, editor));
+    }
+    EXPECT_EQ(page.pixelColor(70, 10), QColor(Qt::blue));
+    int red = 0;
+    for (int x = 0; x < 60; ++x)
+        red += qRed(page.pixel(x, x * 59 / 79)) > 200 && qGreen(page.pixel(x, x * 59 / 79)) < 80;
+    EXPECT_GT(red, 10) << "the missing-image cross";
     // A container item that does not decode fails the same way.
     TFileItem *item = view->FileContainer()->Add();
     item->Filename = "stored.png";
