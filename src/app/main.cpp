@@ -1,16 +1,40 @@
-// kavora: the designer.
+// kavora: the designer. With a layout file as argument it opens that file in the
+// designer; without one it starts with an empty page.
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
+
+#include "document/DocView.h"
+#include "editor/DocViewEditor.h"
+#include "editor/DocViewSignals.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kavora");
-    QMainWindow w;
-    w.setWindowTitle("Kavora");
-    w.setCentralWidget(new QLabel("Kavora designer"));
-    w.resize(1024, 768);
-    w.show();
+    QMainWindow window;
+    window.setWindowTitle("Kavora");
+    window.resize(1148, 752);
+    TDocView view;
+    auto *area = new QWidget;
+    window.setCentralWidget(area);
+    auto *editor = new TDocViewEditor(view);
+    QObject::connect(&editor->Signals(), &TDocViewSignals::MessageRaised, &window,
+                     [&window](const QString &AMessage, const QString &) {
+                         QMessageBox::warning(&window, "Kavora", AMessage);
+                     });
+    editor->SetOptions({TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor,
+                        TDocViewOption::CompositeLayer, TDocViewOption::HomeTab});
+    editor->InitGui(area);
+    window.show();
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1) {
+        try {
+            view.LoadFromFile(args.at(1));
+        } catch (const std::exception &e) {
+            QMessageBox::warning(&window, "Kavora", QString::fromStdString(e.what()));
+        }
+        editor->InitView(true);
+    }
     return app.exec();
 }

@@ -1,0 +1,116 @@
+// Cost of the designer's canvas: a repaint of the bundled class composite page (24
+// prepared tiles) at zoom 0.35 and 1 in a window of 1148 x 752, and one drag step of a
+// selected layer (the frame follows the pointer, the layers are adjusted, the canvas
+// repaints). Dragging stays smooth while a step takes well under 8 ms.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "composite/CompositeTiles.h"
+#include "composite/Examples.h"
+#include "document/DocLayer.h"
+#include "document/DocView.h"
+#include "editor/DocViewEditor.h"
+#include "editor/canvas/ControlViewer.h"
+
+namespace {
+
+// 24 portraits of 600 x 800 named Firstname_Lastname.jpg, made once.
+QString PhotoDir()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        for (int i = 0; i < 24; ++i) {
+            QImage img(600, 800, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(i * 15, 90, 200));
+            QPainter p(&img);
+            p.setBrush(QColor(230, 200, 170));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(180, 150, 240, 320));
+            p.end();
+            img.save(QDir(dir.path()).filePath(QStringLiteral("Pupil%1_Example.jpg").arg(i)), "JPEG", 90);
+        }
+        made = true;
+    }
+    return dir.path();
+}
+
+struct TEditorFixture
+{
+    TDocView View;
+    std::unique_ptr<TDocViewEditor> Editor;
+
+    TEditorFixture()
+    {
+        Editor = std::make_unique<TDocViewEditor>(View);
+        Editor->resize(1148, 752);
+        Editor->InitGui(nullptr);
+        Editor->show();
+        View.LoadFromFile(TuExamples::ClassCompositeTemplate());
+        QStringList photos;
+        for (const QString &name : QDir(PhotoDir()).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+            photos.append(QDir(PhotoDir()).filePath(name));
+        for (int i = 0; i < View.LayerCount(); ++i)
+            if (View.GetLayers(i)->LayerType() == TLayerType::Composite)
+                View.GetLayers(i)->FilenameList = photos;
+        TuCompositeTiles::UpdateCompositeTiles(View, true, false);
+        View.SelectAll(false, false);
+        Editor->InitView(true);
+        QApplication::processEvents();
+    }
+
+    QWidget *Canvas() const { return Editor->ControlViewer()->viewport(); }
+};
+
+// Arg: zoom in percent.
+void BM_CanvasRepaint(benchmark::State &AState)
+{
+    TEditorFixture f;
+    f.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
+    f.Canvas()->repaint(); // the layers' buffers are made once
+    for (auto _ : AState)
+        f.Canvas()->repaint();
+    AState.counters["tiles"] = f.View.LayerCount() > 2 ? f.View.GetLayers(2)->TileBitmapList.size() : 0;
+}
+
+// Arg: zoom in percent. One pointer move of a drag of the composite layer.
+void BM_DragStep(benchmark::State &AState)
+{
+    TEditorFixture f;
+    f.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
+    TDocLayer *layer = nullptr;
+    for (int i = 0; i < f.View.LayerCount(); ++i)
+        if (f.View.GetLayers(i)->LayerType() == TLayerType::Composite)
+            layer = f.View.GetLayers(i);
+    if (!layer) {
+        AState.SkipWithError("the example has no composite layer");
+        return;
+    }
+    layer->SetIsSelected(true);
+    const QPointF centre = layer->BoundsRect().center();
+    // Grabbed where the window shows it, whatever the zoom.
+    const QPoint at = f.Canvas()->rect().center();
+    QTest::mousePress(f.Canvas(), Qt::LeftButton, {}, at);
+    int step = 0;
+    bool moved = false;
+    for (auto _ : AState) {
+        step = (step + 1) % 20;
+        QTest::mouseMove(f.Canvas(), at + QPoint(step, step / 2));
+        f.Canvas()->repaint();
+        moved = moved || layer->BoundsRect().center() != centre;
+    }
+    QTest::mouseRelease(f.Canvas(), Qt::LeftButton, {}, at);
+    if (!moved)
+        AState.SkipWithError("the drag did not move the layer");
+}
+
+} // namespace
+
+BENCHMARK(BM_CanvasRepaint)->Arg(35)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)->Arg(35)->Arg(100)->Unit(benchmark::kMillisecond);
