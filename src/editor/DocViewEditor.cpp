@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -70,6 +72,8 @@ void TDocViewEditor::Prepare()
     connect(&s, &TDocViewSignals::SelectionChanged, this, [this] { UpdateSelection(true); });
     connect(&s, &TDocViewSignals::ViewInitialized, this, &TDocViewEditor::OnViewInitialized);
     QCoreApplication::instance()->installEventFilter(this);
+    v.viewport()->setAcceptDrops(true);
+    v.viewport()->installEventFilter(this);
 
     SetShowPlotGrid(false);
     SetShowSelection(false);
@@ -243,6 +247,26 @@ void TDocViewEditor::KeyUp(Qt::KeyboardModifiers AShift)
 
 bool TDocViewEditor::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (AWatched == FControlViewer->viewport()) {
+        if (AEvent->type() == QEvent::DragEnter || AEvent->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(AEvent);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (AEvent->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(AEvent);
+            QStringList paths;
+            for (const QUrl &url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths.append(url.toLocalFile());
+            if (!paths.isEmpty()) {
+                drop->acceptProposedAction();
+                emit FilesDropped(paths, FControlViewer->ViewportToPage(drop->position()));
+            }
+            return true;
+        }
+    }
     // Shift and Ctrl are noted wherever the key event goes, so the editor sees them also
     // inside a dialog that hosts it.
     if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease) {

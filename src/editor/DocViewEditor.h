@@ -96,6 +96,9 @@ public:
 signals:
     void OptionsChanged();
     void ZoomChanged(double AScale);
+    // Local files dropped on the canvas, in the order given, with the page point of the
+    // drop. Panels take what concerns them (a layout file, photos for a layer beneath).
+    void FilesDropped(const QStringList &APaths, const QPointF &APagePoint);
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -250,4 +251,26 @@ TEST_F(EditorCanvas, APictureThatNoLongerDecodesShowsAsMissingInsteadOfBreakingT
     EXPECT_NO_THROW(shot = Canvas()->grab().toImage());
     const QColor centre = shot.pixelColor(At({600, 500}));
     EXPECT_NE(centre, QColor(Qt::green));
+}
+
+TEST_F(EditorCanvas, DroppedFilesAreReportedWithThePagePoint)
+{
+    QStringList got;
+    QPointF where;
+    QObject::connect(FEditor.get(), &TDocViewEditor::FilesDropped, [&](const QStringList &APaths, const QPointF &APoint) {
+        got = APaths;
+        where = APoint;
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/photos/a.jpg"), QUrl("https://example.org/b.jpg"),
+                  QUrl::fromLocalFile("/photos/c.png")});
+    const QPoint at = At({500, 400});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Canvas(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Canvas(), &drop);
+    EXPECT_EQ(got, (QStringList{"/photos/a.jpg", "/photos/c.png"}));
+    EXPECT_NEAR(where.x(), 500, 4);
+    EXPECT_NEAR(where.y(), 400, 4);
 }
