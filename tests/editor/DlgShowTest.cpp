@@ -332,6 +332,23 @@ TEST_F(DlgAsync, CancelIsPolledThroughPendingEvents)
     EXPECT_EQ(host->findChild<QWidget *>("DlgVeil"), nullptr);
 }
 
+TEST_F(DlgAsync, HostDestroyedUnderAnOpenPanel)
+{
+    auto host = MakeHost();
+    TDlgProgressSink sink(host.get());
+    sink.Start("Preparing tiles...", "...", 5);
+    host.reset();
+    sink.SetMessage("4 tiles remaining...");
+    sink.Step("Remaining time ...");
+    sink.ProcessEvents();
+    EXPECT_FALSE(sink.Cancelled());
+    sink.Finish();
+    EXPECT_FALSE(sink.Dlg().IsShown());
+    // The builder starts afresh.
+    TuDlgEx::SetShownHook([](TuDlgEx &ADlg) { ADlg.ClickButton(mrOk); });
+    EXPECT_TRUE(sink.Dlg().MsgOK("T|M").Show());
+}
+
 TEST_F(DlgAsync, TilePreparationShowsThePanelAndStopsOnCancel)
 {
     QTemporaryDir dir;
