@@ -132,6 +132,11 @@ struct TCloseCase
     int Result;
 };
 
+void PrintTo(const TCloseCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
 class DlgHostClose : public DlgFixture, public ::testing::WithParamInterface<TCloseCase>
 {
 };
@@ -158,8 +163,10 @@ TEST_P(DlgHostClose, RefusedWithTheMessageUnlessAllowed)
             return;
         }
         // From inside the wait: the user closes the host, then presses OK.
-        QTimer::singleShot(0, host.get(), [&] { host->close(); });
-        QTimer::singleShot(20, &dlg, [&] { dlg.ClickButton(mrOk); });
+        QTimer::singleShot(0, host.get(), [&] {
+            host->close();
+            QTimer::singleShot(0, &dlg, [&] { dlg.ClickButton(mrOk); });
+        });
     });
     const int result = dlg.ShowMr();
     EXPECT_EQ(shown, QStringList({"Busy|Working", "Please wait|Finish the dialog first."}));
@@ -217,8 +224,8 @@ TEST_F(DlgWindow, OnAllowCloseDecidesAndResizeFlag)
         EXPECT_EQ(window->size(), QSize(400, 300));
         EXPECT_NE(window->minimumSize(), window->maximumSize());
         EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-        QTimer::singleShot(0, window, [window] { window->close(); });
-        QTimer::singleShot(10, window, [&ADlg, window] {
+        QTimer::singleShot(0, window, [&ADlg, window] {
+            EXPECT_FALSE(window->close());
             EXPECT_TRUE(window->isVisible());
             ADlg.ClickButton(mrOk);
         });

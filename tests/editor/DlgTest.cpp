@@ -20,6 +20,11 @@ struct TTitleCase
     QString ExpectedTitle, ExpectedMessage;
 };
 
+void PrintTo(const TTitleCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
 class DlgTitleRule : public DlgFixture, public ::testing::WithParamInterface<TTitleCase>
 {
 };
@@ -124,6 +129,11 @@ struct TKeyCase
     int Key;
     int Expected;
 };
+
+void PrintTo(const TKeyCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class DlgKeys : public DlgFixture, public ::testing::WithParamInterface<TKeyCase>
 {
