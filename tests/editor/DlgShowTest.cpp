@@ -10,6 +10,7 @@
 
 #include "../composite_tiles/TilesTestSupport.h"
 #include "DlgTestSupport.h"
+#include "composite/CompositeTiles.h"
 #include "editor/dialogs/DlgProgressSink.h"
 
 using namespace KvDlgTest;
@@ -381,7 +382,7 @@ TEST_F(DlgAsync, TilePreparationShowsThePanelAndStopsOnCancel)
             ADlg.ClickButton(mrCancel);
         });
     });
-    view.UpdateCompositeTiles(true, false);
+    TuCompositeTiles::UpdateCompositeTiles(view, true, false);
     EXPECT_EQ(title, "Preparing tiles...");
     EXPECT_EQ(messages, QStringList({"4 tiles remaining..."}));
     EXPECT_LT(layer->TileBitmapList.size(), photos.size());
