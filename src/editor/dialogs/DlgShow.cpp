@@ -1,7 +1,6 @@
 // Presenting a dialog: the overlay on a host window and the separate modal window,
 // the wait, close requests and the clean-up.
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
