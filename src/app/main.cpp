@@ -2,11 +2,10 @@
 // designer; without one it starts with an empty page.
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 
 #include "document/DocView.h"
 #include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
+#include "editor/dialogs/Dlg.h"
 
 int main(int argc, char **argv)
 {
@@ -18,11 +17,8 @@ int main(int argc, char **argv)
     TDocView view;
     auto *area = new QWidget;
     window.setCentralWidget(area);
+    TuDlgEx::SetAppMainForm(&window);
     auto *editor = new TDocViewEditor(view);
-    QObject::connect(&editor->Signals(), &TDocViewSignals::MessageRaised, &window,
-                     [&window](const QString &AMessage, const QString &) {
-                         QMessageBox::warning(&window, "Kavora", AMessage);
-                     });
     editor->SetOptions({TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor,
                         TDocViewOption::CompositeLayer, TDocViewOption::HomeTab});
     editor->InitGui(area);
@@ -32,7 +28,7 @@ int main(int argc, char **argv)
         try {
             view.LoadFromFile(args.at(1));
         } catch (const std::exception &e) {
-            QMessageBox::warning(&window, "Kavora", QString::fromStdString(e.what()));
+            TuDlgEx::CreateDlg()->MsgOK(QString::fromStdString(e.what())).Show();
         }
         editor->InitView(true);
     }

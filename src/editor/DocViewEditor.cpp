@@ -15,6 +15,7 @@
 #include "editor/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/canvas/HitTest.h"
+#include "editor/dialogs/Dlg.h"
 #include "editor/panels/DocPanels.h"
 #include "render/PageCompositor.h"
 
@@ -71,6 +72,9 @@ void TDocViewEditor::Prepare()
     connect(&s, &TDocViewSignals::RepaintRequested, &v, &TuControlViewer::UpdateAll);
     connect(&s, &TDocViewSignals::SelectionChanged, this, [this] { UpdateSelection(true); });
     connect(&s, &TDocViewSignals::ViewInitialized, this, &TDocViewEditor::OnViewInitialized);
+    connect(&s, &TDocViewSignals::MessageRaised, this, [](const QString &AMessage, const QString &) {
+        TuDlgEx::CreateDlg()->MsgOK(AMessage).Show();
+    });
     QCoreApplication::instance()->installEventFilter(this);
     v.viewport()->setAcceptDrops(true);
     v.viewport()->installEventFilter(this);

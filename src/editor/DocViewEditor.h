@@ -96,6 +96,10 @@ public:
 signals:
     void OptionsChanged();
     void ZoomChanged(double AScale);
+    // A host asks the toolbar to show one of its tabs by caption ("Layer").
+    void ShowTabRequested(const QString &ACaption);
+    // A host (the composite editor) asks the layer list to show captions only.
+    void CaptionsOnlyRequested();
     // Local files dropped on the canvas, in the order given, with the page point of the
     // drop. Panels take what concerns them (a layout file, photos for a layer beneath).
     void FilesDropped(const QStringList &APaths, const QPointF &APagePoint);
