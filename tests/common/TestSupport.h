@@ -1,7 +1,12 @@
 #pragma once
 // Small helpers shared by all test executables.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+#include <QList>
 #include <QLocale>
+#include <QPair>
 #include <QString>
 
 namespace KvTest {
@@ -31,5 +36,18 @@ public:
     explicit ScopedLocale(const QLocale &ALocale) { QLocale::setDefault(ALocale); }
     ~ScopedLocale() { QLocale::setDefault(QLocale::c()); }
 };
+
+// The name and bytes of every file of a fuzz corpus folder below fuzz/, by name; an
+// unreadable file comes with empty bytes.
+inline QList<QPair<QString, QByteArray>> CorpusFiles(const QString &AFolder)
+{
+    const QDir dir(QStringLiteral(KV_SOURCE_DIR) + "/fuzz/" + AFolder);
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        files.append({name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()});
+    }
+    return files;
+}
 
 } // namespace KvTest

@@ -1,23 +1,18 @@
 #include "FileReaderFuzz.h"
+#include "TestSupport.h"
 #include "document/FileContainer.h"
 
 #include <QBuffer>
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 // Replays the fuzz corpus (seeds and every input that once made the reader fail)
 // through the fuzz target's checks.
 TEST(FileReaderCorpus, EveryInputPassesTheReaderChecks)
 {
-    const QDir dir(QStringLiteral(KV_SOURCE_DIR) + "/fuzz/corpus");
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    const auto files = KvTest::CorpusFiles(QStringLiteral("corpus"));
     ASSERT_FALSE(files.isEmpty());
-    for (const QString &name : files) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
-        const QByteArray bytes = f.readAll();
+    for (const auto &[name, bytes] : files) {
         EXPECT_EQ(KvFuzzFileReader(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())),
                   QString())
             << qPrintable(name);
