@@ -12,6 +12,7 @@ PACKAGES=(
   libzxing-dev
   clang libclang-rt-14-dev
   libjpeg-turbo-progs
+  poppler-utils
   "$@"
 )
 

@@ -1,7 +1,9 @@
 // kavora-render composite TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg]
 //                         [--set Name=Value ...] [--quality N]
 #include "RenderCli.h"
+#include "TerminalBar.h"
 
+#include "classdata/PhotoLocator.h"
 #include "composite/CompositeTiles.h"
 #include "composite/Examples.h"
 #include "composite/ProgressSink.h"
@@ -16,10 +18,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTextStream>
-#include <cstdio>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace KvCli {
 
@@ -27,27 +25,10 @@ namespace {
 
 const char *const CName = "composite";
 
-bool IsPhotoName(const QString &AFilename)
-{
-    const QString ext = QFileInfo(AFilename).suffix().toLower();
-    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("png");
-}
-
-bool StderrIsTerminal()
-{
-#ifdef Q_OS_UNIX
-    return isatty(fileno(stderr)) != 0;
-#else
-    return false;
-#endif
-}
-
 // A bar on stderr while tiles render; nothing when stderr is not a terminal.
 class TTerminalProgress final : public IProgressSink
 {
 public:
-    TTerminalProgress() : FShow(StderrIsTerminal()) {}
-
     void Start(const QString &ATitle, const QString &AMessage, int ATotal) override
     {
         FTitle = ATitle;
@@ -65,34 +46,16 @@ public:
     bool Cancelled() override { return false; }
     void ProcessEvents() override {}
     QString RemainingTimeText() override { return FClock.RemainingText(); }
-    void Finish() override
-    {
-        if (FShow && FDrawn) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-        FDrawn = false;
-    }
+    void Finish() override { FBar.Clear(); }
 
 private:
     void Draw()
     {
-        if (!FShow)
-            return;
-        const int width = 30;
-        const int done = FClock.Max() > 0 ? FClock.Value() * width / FClock.Max() : 0;
-        const QString line = QStringLiteral("\r%1 [%2%3] %4/%5 %6\033[K")
-                                 .arg(FTitle, QString(done, QLatin1Char('#')), QString(width - done, QLatin1Char('-')))
-                                 .arg(FClock.Value())
-                                 .arg(FClock.Max())
-                                 .arg(FText);
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        FDrawn = true;
+        FBar.Draw(FTitle, FClock.Value(), FClock.Max(),
+                  QStringLiteral("%1/%2 %3").arg(FClock.Value()).arg(FClock.Max()).arg(FText));
     }
 
-    bool FShow;
-    bool FDrawn = false;
+    TTerminalBar FBar;
     TProgressClock FClock;
     QString FTitle;
     QString FMessage;
@@ -145,12 +108,12 @@ int CmdComposite(const QStringList &AArgs)
     if (files.isEmpty() && photoDirs.isEmpty())
         return UsageError(CName, QStringLiteral("expected PHOTO files or --photos DIR"));
     for (const QString &photo : std::as_const(files))
-        if (!IsPhotoName(photo))
+        if (!TPhotoLocator::IsPhotoName(photo))
             return UsageError(CName, QStringLiteral("photos are .jpg, .jpeg or .png files, not '%1'").arg(photo));
     if (output.isEmpty())
         output = QFileInfo(templateName).completeBaseName() + QStringLiteral(".jpg");
     if (TuImageExport::FormatOf(output).isEmpty())
-        return UsageError(CName, QStringLiteral("OUT must end with .jpg, .jpeg or .png, not '%1'").arg(output));
+        return UsageError(CName, QStringLiteral("OUT must end with .jpg, .jpeg, .png or .pdf, not '%1'").arg(output));
 
     QStringList photos;
     for (const QString &photo : std::as_const(files)) {
@@ -164,7 +127,7 @@ int CmdComposite(const QStringList &AArgs)
             return Fail(QStringLiteral("photo folder \"%1\" not found").arg(dirName));
         qsizetype found = 0;
         for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
-            if (IsPhotoName(info.fileName())) {
+            if (TPhotoLocator::IsPhotoName(info.fileName())) {
                 photos.append(info.absoluteFilePath());
                 ++found;
             }
@@ -200,7 +163,7 @@ int CmdComposite(const QStringList &AArgs)
     TPageCompositor::ScreenShot(view, page);
     if (page.isNull())
         return Fail(QStringLiteral("the page of \"%1\" has no area").arg(templateName));
-    TuImageExport::SaveToFile(page, output, quality);
+    TuImageExport::SaveToFile(page, output, quality, view.DPI());
     Out() << "Wrote " << QFileInfo(output).absoluteFilePath() << " (" << page.width() << " x " << page.height()
           << " px, " << photos.size() << " photos)\n";
     return ExitOk;

@@ -48,7 +48,7 @@ int CmdRender(const QStringList &AArgs)
                                                      : QStringLiteral("too many arguments"));
     const QString &output = files.at(1);
     if (TuImageExport::FormatOf(output).isEmpty())
-        return UsageError("render", QStringLiteral("OUT must end with .jpg, .jpeg or .png, not '%1'").arg(output));
+        return UsageError("render", QStringLiteral("OUT must end with .jpg, .jpeg, .png or .pdf, not '%1'").arg(output));
 
     TDocView view;
     if (!LoadLayout(view, files.at(0)))
@@ -62,7 +62,7 @@ int CmdRender(const QStringList &AArgs)
                           view.FileContainerItemTagStr);
     if (page.isNull())
         return Fail(QStringLiteral("the page of \"%1\" has no area").arg(files.at(0)));
-    TuImageExport::SaveToFile(page, output, quality);
+    TuImageExport::SaveToFile(page, output, quality, view.DPI());
     Out() << "Wrote " << output << " (" << page.width() << " x " << page.height() << " px)\n";
     return ExitOk;
 }

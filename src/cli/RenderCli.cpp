@@ -27,10 +27,11 @@ const TCommand CCommands[] = {
      "Reads IN and writes it to OUT in the current format (KvLayout_v3), keeping the\n"
      "embedded files the layout uses. OUT is replaced only once it is fully written.\n",
      CmdConvert},
-    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png [--set Name=Value ...] [--quality N]",
-     "render the page of a layout into a JPEG or PNG image",
-     "Renders the page at its pixel size with placeholders replaced and writes it as JPEG\n"
-     "or PNG by the extension of OUT. Each --set Name=Value is merged into the layout's\n"
+    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png|OUT.pdf [--set Name=Value ...] [--quality N]",
+     "render the page of a layout into a JPEG, PNG or PDF file",
+     "Renders the page at its pixel size with placeholders replaced and writes it as JPEG,\n"
+     "PNG or PDF by the extension of OUT (a PDF page has the page's physical size at its\n"
+     "DPI and holds the picture at full resolution). Each --set Name=Value is merged into the layout's\n"
      "placeholders (an empty value removes that name); --quality sets the JPEG quality\n"
      "(0 to 100, default 85). A missing image shows as a marked frame; an image that does\n"
      "not decode fails the command.\n",
@@ -40,7 +41,8 @@ const TCommand CCommands[] = {
      "Puts the photos (.jpg, .jpeg, .png; every such file of each --photos DIR) into every\n"
      "composite layer of TEMPLATE, prepares one tile per photo through the layer's tile\n"
      "layout (ordered as the layer says, names from the file names) and writes the page\n"
-     "to OUT (default: TEMPLATE's name with .jpg in the current folder). --set and\n"
+     "to OUT (.jpg, .png or .pdf; default: TEMPLATE's name with .jpg in the current\n"
+     "folder). --set and\n"
      "--quality work as for render. TEMPLATE may be the bundled example\n"
      ":/examples/ClassComposite.KvLayout. A bar on stderr shows the tiles while they\n"
      "render (only on a terminal); a photo that cannot be read fails the command with\n"

@@ -171,27 +171,78 @@ private:
     IProgressSink *FSink;
 };
 
+TTilePlan FilenameTiles(const TDocLayer &ALayer)
+{
+    TTilePlan tiles;
+    tiles.Layout = ALayer.CompositeTile;
+    tiles.Photos = OrderPhotos(ALayer.FilenameList, ALayer.ImageOrder, ALayer.TextSeparator());
+    for (int i = 0; i < tiles.Photos.size(); ++i)
+        tiles.Placeholders.append(TilePlaceholders(tiles.Photos.at(i), i, ALayer.TextSeparator()));
+    return tiles;
+}
+
+// ALayout with every name of ANames in its placeholder list, empty: the renderer's
+// merge deletes a name given with an empty value, so empty values go into the layout
+// once and only the others are merged per tile.
+QString WithEmptyValues(const QString &ALayout, const QStringList &ANames)
+{
+    if (ANames.isEmpty())
+        return ALayout;
+    TStringList sl;
+    sl.SetText(ALayout);
+    if (TuLayoutText::IsV2(sl))
+        TuLayoutText::ConvertV2(sl);
+    QStringList empty;
+    for (const QString &name : ANames)
+        empty.append(name + QLatin1Char('='));
+    const QString list = TuStr::Unescape(sl.Value(QStringLiteral("Placeholders")));
+    sl.SetValue(QStringLiteral("Placeholders"),
+                TuStr::Escape(TDocHelper::SetPlaceHolders(list, TuStr::LinesToText(empty))));
+    return sl.Text();
+}
+
+} // namespace
+
+TuCompositeTiles::TTilePlan TuCompositeTiles::PlanTiles(const TDocLayer &ALayer, const QList<TTileSource> &ASources)
+{
+    TTilePlan tiles;
+    QStringList names;
+    QList<QStringList> filled;
+    for (const TTileSource &source : ASources) {
+        QStringList lines;
+        for (const QString &line : TuStr::TextToLines(source.Values)) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                continue;
+            const QString name = line.left(eq);
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+            if (eq + 1 < line.size())
+                lines.append(line);
+        }
+        filled.append(lines);
+    }
+    tiles.Layout = WithEmptyValues(ALayer.CompositeTile, names);
+    for (int i = 0; i < ASources.size(); ++i) {
+        tiles.Photos.append(ASources.at(i).Photo);
+        tiles.Placeholders.append(TuStr::LinesToText(filled.at(i)) +
+                                  TilePlaceholders(ASources.at(i).Photo, i, ALayer.TextSeparator()));
+    }
+    return tiles;
+}
+
+namespace {
+
 // The photos the tiles of ALayer will read, in tile order, with the fit of the image
 // layer that reads each, found by loading the tile layout once as every tile does.
 // Empty when the layout does not load: the first tile then reports why.
-QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALayer, const QStringList &APhotos)
+QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALayer, const TTilePlan &ATiles,
+                                          int ACount)
 {
     QList<TDecodeAheadQueue::TJob> jobs;
-    TDocView scratch;
-    // The document's container is only lent, also when loading fails.
-    struct TLend
-    {
-        TDocView &View;
-        ~TLend() { View.SetBorrowedFileContainer(nullptr); }
-    } lend{scratch};
     try {
-        scratch.SetBorrowedFileContainer(AView.FileContainer());
-        scratch.FileContainerItemTagStr = ALayer.Hash;
-        TStringList sl;
-        sl.SetText(ALayer.CompositeTile);
-        if (TuLayoutText::IsV2(sl))
-            TuLayoutText::ConvertV2(sl);
-        scratch.LoadFromSL(sl);
+        TTileView tile(AView, ALayer, ATiles.Layout);
+        TDocView &scratch = tile.View();
         const double scale =
             TPageCompositor::CaptureScale(scratch.Document()->Width(), scratch.Document()->Height());
         QList<const TDocLayer *> readers;
@@ -200,9 +251,9 @@ QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALay
             if (layer->LayerType() == TLayerType::Image && layer->Visible())
                 readers.append(layer);
         }
-        for (int i = 0; i < APhotos.size() && !readers.isEmpty(); ++i) {
-            const QString placeholders = TDocHelper::MergePlaceHolders(
-                scratch.Placeholders, TilePlaceholders(APhotos.at(i), i, ALayer.TextSeparator()));
+        const int count = std::min(ACount, int(ATiles.Photos.size()));
+        for (int i = 0; i < count && !readers.isEmpty(); ++i) {
+            const QString placeholders = TDocHelper::MergePlaceHolders(scratch.Placeholders, ATiles.Placeholders.at(i));
             for (const TDocLayer *layer : std::as_const(readers)) {
                 const QString resolved = TDocHelper::ReplacePlaceHoldersIn(placeholders, layer->FileName());
                 // Only names made by placeholders are read from disk per tile.
@@ -216,11 +267,10 @@ QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALay
     return jobs;
 }
 
-} // namespace
-
-void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview, bool ASilent)
+// Prepares every composite layer: from ASources when given, else from each layer's
+// own photos in its order.
+void PrepareTiles(TDocView &AView, bool ARenderImagePreview, const QList<TTileSource> *ASources)
 {
-    (void)ASilent;
     QList<TDocLayer *> layers;
     int total = 0;
     for (int i = 0; i < AView.LayerCount(); ++i) {
@@ -229,6 +279,11 @@ void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePr
             continue;
         if (layer->CompositeTile.isEmpty())
             layer->CompositeTile = TuLayoutText::DefaultCompositeTile();
+        if (ASources) {
+            layer->FilenameList.clear();
+            for (const TTileSource &source : *ASources)
+                layer->FilenameList.append(source.Photo);
+        }
         // The grid as the layer's next paint computes it, so that a file list changed
         // since the last paint already counts.
         TuLayerPaint::UpdateCompositeGrid(*layer);
@@ -241,12 +296,12 @@ void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePr
     int remaining = total;
     for (TDocLayer *layer : std::as_const(layers)) {
         layer->TileBitmapList.clear();
-        const QStringList photos = OrderPhotos(layer->FilenameList, layer->ImageOrder, layer->TextSeparator());
+        const TTilePlan tiles = ASources ? PlanTiles(*layer, *ASources) : FilenameTiles(*layer);
         const TComposer &composer = *layer->Composer;
         const int count = composer.Count();
         std::unique_ptr<TDecodeAheadQueue> ahead;
-        if (ARenderImagePreview && DecodeAheadThreads() > 0 && !photos.isEmpty()) {
-            const QList<TDecodeAheadQueue::TJob> jobs = DecodeJobs(AView, *layer, photos.mid(0, count));
+        if (ARenderImagePreview && DecodeAheadThreads() > 0 && !tiles.Photos.isEmpty()) {
+            const QList<TDecodeAheadQueue::TJob> jobs = DecodeJobs(AView, *layer, tiles, count);
             if (!jobs.isEmpty())
                 ahead = std::make_unique<TDecodeAheadQueue>(jobs, DecodeAheadThreads(), 2 * DecodeAheadThreads());
         }
@@ -256,9 +311,9 @@ void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePr
                 continue;
             progress.Message(CRemainingTiles.arg(remaining));
             QImage tile;
-            if (i < photos.size()) {
-                renderer.RenderString(layer->CompositeTile, &tile, AView.FileContainer(),
-                                      TilePlaceholders(photos.at(i), i, layer->TextSeparator()), layer->Hash);
+            if (i < tiles.Photos.size()) {
+                renderer.RenderString(tiles.Layout, &tile, AView.FileContainer(), tiles.Placeholders.at(i),
+                                      layer->Hash);
             } else {
                 tile = QImage(std::max(1, TPageCompositor::RoundEven(composer.TileW())),
                               std::max(1, TPageCompositor::RoundEven(composer.TileH())),
@@ -274,4 +329,39 @@ void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePr
     progress.Finish();
     AView.SelectAll(false, false);
     AView.Repaint();
+}
+
+} // namespace
+
+TuCompositeTiles::TTileView::TTileView(TDocView &ADocument, const TDocLayer &ALayer, const QString &ALayout)
+    : FView(std::make_unique<TDocView>())
+{
+    FView->SetBorrowedFileContainer(ADocument.FileContainer());
+    FView->FileContainerItemTagStr = ALayer.Hash;
+    try {
+        TStringList sl;
+        sl.SetText(ALayout);
+        if (TuLayoutText::IsV2(sl))
+            TuLayoutText::ConvertV2(sl);
+        FView->LoadFromSL(sl);
+    } catch (...) {
+        FView->SetBorrowedFileContainer(nullptr);
+        throw;
+    }
+}
+
+TuCompositeTiles::TTileView::~TTileView()
+{
+    FView->SetBorrowedFileContainer(nullptr);
+}
+
+void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview, bool ASilent)
+{
+    (void)ASilent;
+    PrepareTiles(AView, ARenderImagePreview, nullptr);
+}
+
+void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, const QList<TTileSource> &ASources)
+{
+    PrepareTiles(AView, true, &ASources);
 }

@@ -25,7 +25,11 @@ QString TDocHelper::ReplacePlaceHoldersIn(const QString &APlaceholders, const QS
     return r;
 }
 
-QString TDocHelper::MergePlaceHolders(const QString &APlaceholders, const QString &AAdditional)
+namespace {
+
+// AAdditional's Name=Value lines applied to a placeholder list; an empty value
+// deletes its name unless AKeepEmpty.
+QString ApplyPlaceHolders(const QString &APlaceholders, const QString &AAdditional, bool AKeepEmpty)
 {
     QStringList lines = TuStr::TextToLines(APlaceholders);
     auto find = [&lines](const QString &AName) {
@@ -42,7 +46,7 @@ QString TDocHelper::MergePlaceHolders(const QString &APlaceholders, const QStrin
         const QString name = eq < 0 ? QString() : line.left(eq);
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
         const int i = find(name);
-        if (!value.isEmpty()) {
+        if (!value.isEmpty() || (AKeepEmpty && eq > 0)) {
             if (i >= 0)
                 lines[i] = name + QLatin1Char('=') + value;
             else
@@ -52,6 +56,18 @@ QString TDocHelper::MergePlaceHolders(const QString &APlaceholders, const QStrin
         }
     }
     return TuStr::LinesToText(lines);
+}
+
+} // namespace
+
+QString TDocHelper::MergePlaceHolders(const QString &APlaceholders, const QString &AAdditional)
+{
+    return ApplyPlaceHolders(APlaceholders, AAdditional, false);
+}
+
+QString TDocHelper::SetPlaceHolders(const QString &APlaceholders, const QString &AValues)
+{
+    return ApplyPlaceHolders(APlaceholders, AValues, true);
 }
 
 void TDocHelper::MergePlaceHolders(TDocView *ADocView, const QString &AAdditional)

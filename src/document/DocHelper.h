@@ -22,6 +22,10 @@ public:
     // deletes the first line of that name. Returns the merged list.
     static QString MergePlaceHolders(const QString &APlaceholders, const QString &AAdditional);
     static void MergePlaceHolders(TDocView *ADocView, const QString &AAdditional);
+    // Sets Name=Value lines in a placeholder list as MergePlaceHolders does, except
+    // that an empty value is kept: the name then shows as empty text, as data does
+    // for a field a row leaves empty.
+    static QString SetPlaceHolders(const QString &APlaceholders, const QString &AValues);
     // The fourteen names a document of the editing view starts with (line list).
     static QString DefaultPlaceHolders();
 

@@ -228,10 +228,10 @@ TImageFit TImageFit::Of(const TDocLayerImage &ALayer, double ADeviceScale)
     return fit;
 }
 
-QSize TImageFit::DecodeSize(const QSize &AFullSize) const
+double TImageFit::PixelScale(const QSize &AFullSize) const
 {
     if (!(DeviceScale > 0) || AFullSize.isEmpty() || !(LayerSize.width() > 0) || !(LayerSize.height() > 0))
-        return AFullSize;
+        return 0;
     // The picture as the painter turns it for auto-rotation.
     QSizeF picture(AFullSize);
     if (AutoRotate != TDocImageAutoRotateMode::None &&
@@ -241,11 +241,17 @@ QSize TImageFit::DecodeSize(const QSize &AFullSize) const
     const TPaintRects rects = TuBmpFmx::CalcPaintRects(picture, QRectF(), QRectF(QPointF(0, 0), LayerSize), PaintMode,
                                                        AlignH, AlignV, Scale, DeltaX, DeltaY);
     if (rects.Src.isEmpty() || rects.Dest.isEmpty())
-        return AFullSize;
-    // Device pixels per picture pixel; a reduction by d keeps 1/d of them.
+        return 0;
     const double f = DeviceScale * std::max(rects.Dest.width() / rects.Src.width(),
                                             rects.Dest.height() / rects.Src.height());
-    if (!(f > 0) || !std::isfinite(f))
+    return f > 0 && std::isfinite(f) ? f : 0;
+}
+
+QSize TImageFit::DecodeSize(const QSize &AFullSize) const
+{
+    // Device pixels per picture pixel; a reduction by d keeps 1/d of them.
+    const double f = PixelScale(AFullSize);
+    if (!(f > 0))
         return AFullSize;
     int d = 1;
     while (d < 8 && f * (2 * d) <= 1)

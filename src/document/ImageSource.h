@@ -49,6 +49,9 @@ struct TImageFit
     double DeviceScale = 0; // device pixels per layer unit; 0 or less: not known
 
     static TImageFit Of(const TDocLayerImage &ALayer, double ADeviceScale);
+    // Device pixels per picture pixel where the drawing enlarges a picture of
+    // AFullSize most (of the two directions); 0 when not known.
+    double PixelScale(const QSize &AFullSize) const;
     // The strongest reduction of a picture of AFullSize by 1/2, 1/4 or 1/8 (sides
     // rounded up, as the JPEG decoder scales) that still has at least as many pixels
     // as the drawing shows; AFullSize when none has.

@@ -10,6 +10,7 @@
 #include "document/ImageSource.h"
 #include "global/Errors.h"
 #include "render/PageCompositor.h"
+#include "render/PdfExport.h"
 
 QByteArray TuImageExport::FormatOf(const QString &AFileName)
 {
@@ -18,25 +19,41 @@ QByteArray TuImageExport::FormatOf(const QString &AFileName)
         return QByteArrayLiteral("jpeg");
     if (ext == QLatin1String("png"))
         return QByteArrayLiteral("png");
+    if (ext == QLatin1String("pdf"))
+        return QByteArrayLiteral("pdf");
     return {};
 }
 
-void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, int AJpegQuality)
+QImage TuImageExport::OnWhite(const QImage &ABitmap)
+{
+    QImage image = TuImageSource::NewImage(ABitmap.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.drawImage(0, 0, ABitmap);
+    return image;
+}
+
+void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, int AJpegQuality, double ADpi)
 {
     const QByteArray format = FormatOf(AFileName);
     if (format.isEmpty())
-        throw EKvError(QStringLiteral("Cannot write image \"%1\": the file name must end with .jpg or .png")
+        throw EKvError(QStringLiteral("Cannot write image \"%1\": the file name must end with .jpg, .png or .pdf")
                            .arg(AFileName));
     if (ABitmap.isNull())
         throw EKvError(QStringLiteral("Cannot write image \"%1\": the image is empty").arg(AFileName));
+    if (format == "pdf") {
+        TPdfExport pdf(AFileName);
+        pdf.AddPage(ABitmap, ADpi);
+        pdf.Close();
+        return;
+    }
     QImage image;
     if (format == "jpeg") {
-        image = TuImageSource::NewImage(ABitmap.size(), QImage::Format_RGB32);
+        image = OnWhite(ABitmap);
         if (image.isNull())
             throw EKvError(QStringLiteral("Cannot write image \"%1\": not enough memory").arg(AFileName));
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.drawImage(0, 0, ABitmap);
     } else {
         image = ABitmap;
     }
@@ -58,5 +75,5 @@ void TuImageExport::ExportPage(TDocView &AView, const QString &AFileName, int AJ
 {
     QImage page;
     TPageCompositor::ScreenShot(AView, page);
-    SaveToFile(page, AFileName, AJpegQuality);
+    SaveToFile(page, AFileName, AJpegQuality, AView.DPI());
 }

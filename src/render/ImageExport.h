@@ -1,5 +1,5 @@
 #pragma once
-// Writing page images: JPEG or PNG by the file's extension.
+// Writing page images: JPEG, PNG or PDF by the file's extension.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -13,14 +13,18 @@ public:
 
     static constexpr int DefaultJpegQuality = 85;
 
-    // "jpeg" for .jpg / .jpeg, "png" for .png (letter case ignored), else empty.
+    // "jpeg" for .jpg / .jpeg, "png" for .png, "pdf" for .pdf (letter case ignored),
+    // else empty.
     static QByteArray FormatOf(const QString &AFileName);
-    // Writes ABitmap by the extension of AFileName; a JPEG has no transparency, so
-    // transparent areas become white there, while a PNG keeps them. AJpegQuality is
-    // 0 ... 100. An existing file is replaced only once the new one is complete.
-    // Throws EKvError for an unknown extension or when the file cannot be written.
+    // Writes ABitmap by the extension of AFileName; JPEG and PDF have no transparency,
+    // so transparent areas become white there, while a PNG keeps them. AJpegQuality is
+    // 0 ... 100. A PDF page gets the physical size of ABitmap at ADpi (TPdfExport). An
+    // existing file is replaced only once the new one is complete. Throws EKvError for
+    // an unknown extension, a PDF without DPI or when the file cannot be written.
     static void SaveToFile(const QImage &ABitmap, const QString &AFileName,
-                           int AJpegQuality = DefaultJpegQuality);
-    // The view's page (ScreenShot) written as above.
+                           int AJpegQuality = DefaultJpegQuality, double ADpi = 0);
+    // The view's page (ScreenShot) written as above at the view's DPI.
     static void ExportPage(TDocView &AView, const QString &AFileName, int AJpegQuality = DefaultJpegQuality);
+    // ABitmap drawn over white, without alpha; null when memory is short.
+    static QImage OnWhite(const QImage &ABitmap);
 };

@@ -224,18 +224,25 @@ QString CaseChanged(const QString &AText, TDocTextCaseChange AChange)
     return AText;
 }
 
-void PaintText(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity)
+// The text painter's canvas for a text layer; measures only without APainter.
+THtmlCanvas TextCanvas(const TDocLayer &L, QPainter *APainter)
 {
-    const QString text = CaseChanged(L.TextReplaced(), L.TextCaseChange);
     const float dpi = L.DocView ? L.DocView->DPI() : 0;
     THtmlCanvas canvas;
-    canvas.Painter = &ACanvas;
+    canvas.Painter = APainter;
     canvas.Font.Family = L.FontName;
     canvas.Font.Style = L.FontStyle;
     // Font sizes are given for 96 dots per inch.
     canvas.Font.Size = dpi != 0 ? double(L.FontSize) * dpi / 96.0 : L.FontSize;
     canvas.Fill = TuLayerPaint::ToQBrush(L.Fill);
     canvas.Stroke = TuLayerPaint::ToQPen(L.Stroke);
+    return canvas;
+}
+
+void PaintText(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity)
+{
+    const QString text = CaseChanged(L.TextReplaced(), L.TextCaseChange);
+    THtmlCanvas canvas = TextCanvas(L, &ACanvas);
     TuLayerPaint::HtmlText().FillHtmlText(canvas, R, text, L.TextWordWrap, AOpacity, L.TextAlignH, L.TextAlignV);
 }
 
@@ -615,6 +622,16 @@ void TuLayerPaint::UpdateCompositeGrid(TDocLayer &ALayer)
 QString TuLayerPaint::PreviewName(const TDocLayer &ALayer)
 {
     return QStringLiteral("composite_%1.png").arg(ALayer.Hash);
+}
+
+double TuLayerPaint::TextFitScale(const TDocLayer &ALayer)
+{
+    const QString text = CaseChanged(ALayer.TextReplaced(), ALayer.TextCaseChange);
+    THtmlCanvas canvas = TextCanvas(ALayer, nullptr);
+    THtmlText &painter = HtmlText();
+    painter.FillHtmlText(canvas, QRectF(0, 0, ALayer.Width(), ALayer.Height()), text, ALayer.TextWordWrap, 1,
+                         ALayer.TextAlignH, ALayer.TextAlignV, true);
+    return painter.Scale();
 }
 
 THtmlText &TuLayerPaint::HtmlText()

@@ -74,6 +74,9 @@ public:
 
     // The one text painter all text layers share.
     static THtmlText &HtmlText();
+    // How much a text layer's painting shrinks its text to fit (1 when it fits as it
+    // is), measured without drawing.
+    static double TextFitScale(const TDocLayer &ALayer);
 
     // Draws the layer in its own coordinates (0, 0, Width, Height), after bringing its
     // effects up to date for a layer shown at AAbsoluteScale (1 for export). The page

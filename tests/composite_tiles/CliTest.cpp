@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "PdfInfo.h"
 #include "TilesTestSupport.h"
 #include "composite/grid/Composer.h"
 
@@ -83,6 +84,14 @@ TEST_F(CompositeCommand, TheExampleShowsEveryPhotoOnceInOrderWithItsName)
     EXPECT_GT(inkWidth[0], 20);
     EXPECT_GT(inkWidth[1], 3 * inkWidth[0]) << "Maximiliane Oberhausen against Al Bo";
     EXPECT_GT(inkWidth[1], 2 * inkWidth[2]) << "Maximiliane Oberhausen against Zed Ox";
+
+    // As PDF: A4 landscape (297 x 210 mm at 300 DPI) holding the whole page.
+    const TRun pdf = RunTool({"composite", ":/examples/ClassComposite.KvLayout", "--photos", photos.path(), "--out",
+                              Path("class.pdf")});
+    ASSERT_EQ(pdf.ExitCode, 0) << pdf.Err.toStdString();
+    const KvTest::TPdfInfo info = KvTest::ReadPdfInfo(Path("class.pdf"));
+    EXPECT_EQ(info.PageSizes, QList<QSizeF>({QSizeF(842, 595)}));
+    EXPECT_EQ(info.Images, QList<QSize>({QSize(3508, 2480)}));
 }
 
 TEST_F(CompositeCommand, AnUndecodablePhotoFailsNamingIt)

@@ -209,4 +209,38 @@ TEST_F(CompositeTiles, ImagesEmbeddedInTheTileLayoutAreKeptUnderTheLayersHash)
     EXPECT_EQ(FView.FileContainer()->Count(), 1);
 }
 
+TEST_F(CompositeTiles, DataSourcesKeepTheirOrderAndValues)
+{
+    const QStringList photos = Photos(2);
+    TDocLayer *layer = AddComposite(FView, {}, TileLayout("[Filename]", "[FirstName][Title]"));
+    layer->ImageOrder = TDocCompImageOrder::Sequential;
+    // Given as B, A, a person without a photo: the order stays, whatever the layer's.
+    // A value named like a file-name placeholder does not take the photo's place.
+    const QList<TuCompositeTiles::TTileSource> sources{
+        {photos.at(1), "FirstName=\r\nTitle=Principal\r\nFilename=nowhere.jpg\r\n"},
+        {photos.at(0), "FirstName=\r\nTitle=\r\n"},
+        {QString(), "FirstName=Cy\r\nTitle=\r\n"}};
+    FView.ProgressSink = &FSink;
+    TuCompositeTiles::UpdateCompositeTiles(FView, sources);
+    EXPECT_EQ(FSink.Steps, 3);
+    EXPECT_EQ(layer->FilenameList, QStringList({photos.at(1), photos.at(0), QString()}));
+    ASSERT_EQ(layer->TileBitmapList.size(), 3);
+    const QRect nameBand(25, 690, 550, 90);
+    const QImage &principal = layer->TileBitmapList[0];
+    EXPECT_TRUE(Near(At(principal, 300, 350), Palette(1)));
+    EXPECT_FALSE(InkBounds(principal, nameBand).isEmpty());
+    // An empty value shows as nothing, not as "[Title]".
+    const QImage &pupil = layer->TileBitmapList[1];
+    EXPECT_TRUE(Near(At(pupil, 300, 350), Palette(0)));
+    EXPECT_TRUE(InkBounds(pupil, nameBand).isEmpty());
+    // No photo: the missing-image drawing (red lines) where the photo goes, the name below.
+    const QImage &missing = layer->TileBitmapList[2];
+    int red = 0;
+    for (int y = 25; y < 675; ++y)
+        for (int x = 25; x < 575; ++x)
+            red += Near(At(missing, x, y), 0xFFFF0000, 40) ? 1 : 0;
+    EXPECT_GT(red, 100);
+    EXPECT_FALSE(InkBounds(missing, nameBand).isEmpty());
+}
+
 } // namespace

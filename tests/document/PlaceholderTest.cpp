@@ -90,6 +90,26 @@ TEST(Placeholders, MergingRendererValues)
     EXPECT_EQ(view.Placeholders, "School=Oak\r\nFilename=C:\\x.jpg\r\n");
 }
 
+TEST(Placeholders, SettingValuesKeepsTheEmptyOnes)
+{
+    struct Case
+    {
+        const char *List;
+        const char *Values;
+        const char *Result;
+    };
+    const Case cases[] = {
+        {"Title=Teacher\r\nA=1\r\n", "title=\r\n", "title=\r\nA=1\r\n"}, // empty value kept, not deleted
+        {"Title\r\n", "Title=\r\n", "Title\r\nTitle=\r\n"},              // a bare name is not a value
+        {"A=1\r\n", "B=2\r\nC\r\n", "A=1\r\nB=2\r\n"},                  // a line without "=" sets nothing
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TDocHelper::SetPlaceHolders(c.List, c.Values), QString(c.Result)) << c.List << " + " << c.Values;
+    EXPECT_EQ(TDocHelper::ReplacePlaceHoldersIn(TDocHelper::SetPlaceHolders("Title=Teacher\r\n", "Title=\r\n"),
+                                                "<i>[Title]</i>"),
+              "<i></i>");
+}
+
 TEST(Placeholders, LoadedDocumentWithoutListGetsTheDefaults)
 {
     TDocView source;

@@ -3,9 +3,11 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "PdfInfo.h"
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "document/DocHelper.h"
@@ -15,6 +17,7 @@
 #include "render/DocRenderer.h"
 #include "render/ImageExport.h"
 #include "render/PageCompositor.h"
+#include "render/PdfExport.h"
 
 using namespace KvRenderTest;
 
@@ -151,6 +154,46 @@ TEST(ImageExport, FormatByExtensionWithQualityAndTransparency)
                  EKvError);
 }
 
+TEST(PdfExport, PagesHaveTheirPhysicalSizeAndTheWholePicture)
+{
+    QTemporaryDir dir;
+    // 2 x 1 inches at 300 DPI, its right half transparent; then 8 x 6 inches at 150.
+    QImage first(600, 300, QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::transparent);
+    {
+        QPainter p(&first);
+        p.fillRect(0, 0, 300, 300, QColor(0xFFE02020));
+    }
+    QImage second(1200, 900, QImage::Format_RGB32);
+    second.fill(0xFF2040E0);
+    const QString file = dir.filePath("pages.pdf");
+    {
+        TPdfExport pdf(file);
+        pdf.AddPage(first, 300);
+        pdf.AddPage(second, 150);
+        EXPECT_THROW(pdf.AddPage(second, 0), EKvError);
+        pdf.Close();
+    }
+    const KvTest::TPdfInfo info = KvTest::ReadPdfInfo(file);
+    ASSERT_TRUE(info.Valid) << "pdfinfo and pdfimages (poppler-utils) read the file";
+    EXPECT_EQ(info.PageSizes, QList<QSizeF>({QSizeF(144, 72), QSizeF(576, 432)}));
+    EXPECT_EQ(info.Images, QList<QSize>({QSize(600, 300), QSize(1200, 900)}));
+    EXPECT_EQ(info.ImagePpi, QList<int>({300, 150}));
+    // What a reader draws: red, and white where the page was transparent.
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", file, dir.filePath("p")}), 0);
+    const QImage drawn(dir.filePath("p-1.png"));
+    ASSERT_EQ(drawn.size(), QSize(600, 300));
+    EXPECT_TRUE(Near(At(drawn, 150, 150), 0xFFE02020, 10));
+    EXPECT_TRUE(Near(At(drawn, 450, 150), 0xFFFFFFFF, 10));
+
+    // Without Close nothing replaces the file that is there.
+    {
+        TPdfExport unfinished(file);
+        unfinished.AddPage(second, 150);
+    }
+    EXPECT_EQ(KvTest::ReadPdfInfo(file).PageSizes.size(), 2);
+}
+
 namespace {
 
 struct TRun
@@ -196,6 +239,12 @@ TEST(RenderCommand, RendersTheLayoutWithSetValues)
     ASSERT_EQ(plain.Exit, 0) << plain.Err.toStdString();
     EXPECT_NE(MaxDifference(QImage(dir.filePath("plain.png")).copy(320, 0, 320, 320), image.copy(320, 0, 320, 320)),
               0);
+    // A .pdf holds the page at the layout's DPI (300 unless set).
+    const TRun pdf = RunCli({"render", layout, dir.filePath("page.pdf")});
+    ASSERT_EQ(pdf.Exit, 0) << pdf.Err.toStdString();
+    const KvTest::TPdfInfo info = KvTest::ReadPdfInfo(dir.filePath("page.pdf"));
+    EXPECT_EQ(info.PageSizes, QList<QSizeF>({QSizeF(154, 115)})) << "640 x 480 px at 300 DPI, in whole points";
+    EXPECT_EQ(info.Images, QList<QSize>({QSize(640, 480)}));
 }
 
 TEST(RenderCommand, ClearErrorsAndExitCodes)
