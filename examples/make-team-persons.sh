@@ -30,18 +30,8 @@ if [ ! -x "$tool" ] || [ "$here/make-team-persons.cpp" -nt "$tool" ]; then
   g++ -O2 -std=c++20 -fPIC $(pkg-config --cflags Qt6Gui) "$here/make-team-persons.cpp" \
       -o "$tool" $(pkg-config --libs Qt6Gui)
 fi
-render="$build/src/cli/kavora-render"
-if [ ! -x "$render" ]; then
-  bash "$root/scripts/setup.sh"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target kavora-render >/dev/null
-fi
-
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  XDG_RUNTIME_DIR="$(mktemp -d)"
-  export XDG_RUNTIME_DIR
-fi
+# shellcheck source=examples/render-env.sh
+source "$here/render-env.sh"
 "$tool" "$@"
 "$render" render "$out/team.KvLayout" "$out/team.png"
 "$render" render "$out/team-text.KvLayout" "$out/team-text.png"

@@ -9,6 +9,8 @@
 namespace KvCli {
 
 int CmdComposite(const QStringList &AArgs); // CmdComposite.cpp
+int CmdSchool(const QStringList &AArgs);    // CmdSchool.cpp
+int CmdSchoolWorker(const QStringList &AArgs); // SchoolJobs.cpp
 
 namespace {
 
@@ -48,6 +50,35 @@ const TCommand CCommands[] = {
      "render (only on a terminal); a photo that cannot be read fails the command with\n"
      "its name.\n",
      CmdComposite},
+    {"school",
+     "TEMPLATE.KvLayout --index FILE --out-dir DIR [--group-by COLUMN] [--format jpg|png|pdf] [--single-pdf] "
+     "[--set Name=Value ...] [--quality N] [--report FILE.json] [--jobs N] [--strict] [--skip-bad-rows]",
+     "one composite page per class of a school's data file",
+     "Reads a school's class data - a portrait index (index.txt: tab-separated, no header,\n"
+     "columns Volume, Image folder, Image file name, Grade, Last name, First name,\n"
+     "Homeroom, Period, Teacher, Track, Department, Title, Image size) or a CSV or\n"
+     "tab-separated file with a header row (UTF-8, UTF-16 with BOM or Windows-1252) -\n"
+     "finds each row's photo at Image folder/Image file name below the data file's folder\n"
+     "(letter case ignored when the exact name is missing) and writes one page per group\n"
+     "into DIR, named after the group: --group-by homeroom, teacher, grade or any column\n"
+     "(default: homeroom, else teacher, else grade). On each page the staff (a Title, or\n"
+     "a Department or Grade naming faculty or staff) come first, then the pupils by last\n"
+     "and first name in the collation of the user's language.\n"
+     "\n"
+     "Every tile gets the person's fields as placeholders ([FirstName], [LastName],\n"
+     "[Grade], [Homeroom], [Teacher], [Title], [Department], [Period], [Track], [Volume],\n"
+     "[ImageFolder], [ImageFileName], [ImageSize], any other column by its header) besides\n"
+     "the file-name ones; every page gets [Group], [Teacher], [Grade], [Homeroom], [Volume]\n"
+     "and [Count]; --set values win.\n"
+     "\n"
+     "Before anything is written a preflight report is printed (and saved as JSON with\n"
+     "--report): missing photos, photos no row names, duplicate names in a group, photos\n"
+     "below 200 DPI in their frame, names shrunk below 60 % of their font size, groups of\n"
+     "one. --strict turns any finding into an error. A malformed row stops the run unless\n"
+     "--skip-bad-rows. --format pdf writes each page at its physical size; --single-pdf\n"
+     "writes one PDF named after TEMPLATE instead. --jobs N renders N pages at once in\n"
+     "worker processes (default: the number of cores).\n",
+     CmdSchool},
 };
 
 const TCommand *FindCommand(const QString &AName)
@@ -124,6 +155,9 @@ int Run(const QStringList &AArgs)
         Out() << "kavora-render 0.1.0\n";
         return ExitOk;
     }
+    // The worker processes of "school"; not a command for people.
+    if (name == QLatin1String("school-worker"))
+        return CmdSchoolWorker(AArgs.mid(1));
     const TCommand *cmd = FindCommand(name);
     if (!cmd) {
         Err() << "kavora-render: unknown " << (name.startsWith(u'-') ? "option" : "command") << " '" << name

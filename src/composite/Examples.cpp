@@ -9,14 +9,29 @@ static void InitExampleResources()
 
 namespace TuExamples {
 
-QString ClassCompositeTemplate()
+namespace {
+
+void Register()
 {
     static const bool registered = [] {
         InitExampleResources();
         return true;
     }();
     (void)registered;
+}
+
+} // namespace
+
+QString ClassCompositeTemplate()
+{
+    Register();
     return QStringLiteral(":/examples/ClassComposite.KvLayout");
+}
+
+QString SchoolCompositeTemplate()
+{
+    Register();
+    return QStringLiteral(":/examples/SchoolComposite.KvLayout");
 }
 
 } // namespace TuExamples

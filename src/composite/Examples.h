@@ -8,5 +8,9 @@ namespace TuExamples {
 // placeholder over a composite whose tiles show the photo and the name taken from the
 // file name). A resource path that QFile and the layout loader read.
 QString ClassCompositeTemplate();
+// The school composite example: the same page with the group and its teacher in the
+// title and tiles named from a school's data ([FirstName] [LastName], [Title]), for
+// kavora-render school.
+QString SchoolCompositeTemplate();
 
 } // namespace TuExamples

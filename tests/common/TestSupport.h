@@ -7,6 +7,7 @@
 #include <QList>
 #include <QLocale>
 #include <QPair>
+#include <QProcess>
 #include <QString>
 
 namespace KvTest {
@@ -36,6 +37,29 @@ public:
     explicit ScopedLocale(const QLocale &ALocale) { QLocale::setDefault(ALocale); }
     ~ScopedLocale() { QLocale::setDefault(QLocale::c()); }
 };
+
+struct TToolRun
+{
+    int ExitCode = -1; // -1 when it crashed or did not finish in time
+    QString Out, Err;
+};
+
+// Runs a program (the batch tool) to its end, with AEnvironment when given.
+inline TToolRun RunTool(const QString &AProgram, const QStringList &AArgs,
+                        const QProcessEnvironment &AEnvironment = QProcessEnvironment())
+{
+    QProcess process;
+    if (!AEnvironment.isEmpty())
+        process.setProcessEnvironment(AEnvironment);
+    process.start(AProgram, AArgs);
+    TToolRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
 
 // The name and bytes of every file of a fuzz corpus folder below fuzz/, by name; an
 // unreadable file comes with empty bytes.

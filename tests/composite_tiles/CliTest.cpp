@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "PdfInfo.h"
+#include "TestSupport.h"
 #include "TilesTestSupport.h"
 #include "composite/grid/Composer.h"
 
@@ -14,23 +15,11 @@ namespace {
 
 using namespace KvTilesTest;
 
-struct TRun
-{
-    int ExitCode = -1;
-    QString Out, Err;
-};
+using TRun = KvTest::TToolRun;
 
 TRun RunTool(const QStringList &AArgs)
 {
-    QProcess process;
-    process.start(QStringLiteral(KV_RENDER_EXE), AArgs);
-    TRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return KvTest::RunTool(QStringLiteral(KV_RENDER_EXE), AArgs);
 }
 
 // Where the bundled example puts its composite, and how a tile of its layout is divided.

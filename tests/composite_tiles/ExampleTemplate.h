@@ -14,31 +14,45 @@ namespace KvExample {
 inline constexpr float CPageW = 297 / 25.4f * 300;
 inline constexpr float CPageH = 210 / 25.4f * 300;
 
-// One tile: the photo filling a frame, the name from the file name below it.
-inline QString ClassTileLayout()
+// A tile of 600 x 800 on white with the photo ("[Filename]") at the top, APhotoH high.
+inline void AddTilePhoto(TDocView &ATile, float APhotoH)
 {
-    TDocView tile;
-    tile.InitDocument(600, 800, true, false);
-    tile.SetDocumentColor(0xFFFFFFFF);
-    tile.Document()->Stroke = TStrokeBrush(TBrushKind::None, 0xFF000000);
-    tile.Placeholders = TDocHelper::DefaultPlaceHolders();
+    ATile.InitDocument(600, 800, true, false);
+    ATile.SetDocumentColor(0xFFFFFFFF);
+    ATile.Document()->Stroke = TStrokeBrush(TBrushKind::None, 0xFF000000);
+    ATile.Placeholders = TDocHelper::DefaultPlaceHolders();
 
-    TDocLayer *photo = tile.LayerAdd(TLayerType::Image, 25, 25, 550, 660);
+    TDocLayer *photo = ATile.LayerAdd(TLayerType::Image, 25, 25, 550, APhotoH);
     photo->SetCaption(QStringLiteral("Photo"));
     photo->Hash = QStringLiteral("photo");
     photo->SetFileName(QStringLiteral("[Filename]"));
     photo->Stroke = TStrokeBrush(TBrushKind::Solid, 0xFF9AA5B1);
     photo->Stroke.Thickness = 2;
+}
 
-    TDocLayer *name = tile.LayerAdd(TLayerType::Text, 25, 695, 550, 90);
-    name->SetCaption(QStringLiteral("Name"));
-    name->Hash = QStringLiteral("name");
-    name->Text = QStringLiteral("[FilenamePart1] [FilenamePart2]");
-    name->FontName = QStringLiteral("Arial");
-    name->FontSize = 11;
-    name->Fill = TBrush(TBrushKind::Solid, 0xFF1F2A44);
-    name->TextAlignH = TTextAlign::Center;
-    name->TextAlignV = TTextAlign::Center;
+// A centred line of Arial across the tile.
+inline TDocLayer *AddTileText(TDocView &ATile, const QString &ACaption, const QString &AText, float AY, float AH,
+                              float AFontSize, TAlphaColor AColor)
+{
+    TDocLayer *text = ATile.LayerAdd(TLayerType::Text, 25, AY, 550, AH);
+    text->SetCaption(ACaption);
+    text->Hash = ACaption.toLower();
+    text->Text = AText;
+    text->FontName = QStringLiteral("Arial");
+    text->FontSize = AFontSize;
+    text->Fill = TBrush(TBrushKind::Solid, AColor);
+    text->TextAlignH = TTextAlign::Center;
+    text->TextAlignV = TTextAlign::Center;
+    return text;
+}
+
+// One tile: the photo filling a frame, the name from the file name below it.
+inline QString ClassTileLayout()
+{
+    TDocView tile;
+    AddTilePhoto(tile, 660);
+    AddTileText(tile, QStringLiteral("Name"), QStringLiteral("[FilenamePart1] [FilenamePart2]"), 695, 90, 11,
+                0xFF1F2A44);
     return tile.SaveToText(false, false);
 }
 
@@ -79,6 +93,35 @@ inline void MakeClassComposite(TDocView &AView)
     composite->ImageOrder = TDocCompImageOrder::FilenamePart2;
     composite->RotationRnd = 0;
     composite->SizeRnd = 0;
+}
+
+// One tile of the school example: the photo, the name and the staff title from the
+// school's data below it.
+inline QString SchoolTileLayout()
+{
+    TDocView tile;
+    AddTilePhoto(tile, 620);
+    AddTileText(tile, QStringLiteral("Name"), QStringLiteral("[FirstName] [LastName]"), 655, 80, 11, 0xFF1F2A44);
+    AddTileText(tile, QStringLiteral("Title"), QStringLiteral("<i>[Title]</i>"), 735, 50, 8, 0xFF5A6675);
+    return tile.SaveToText(false, false);
+}
+
+// The school example: the class composite with the group's name and teacher in the
+// title and the names taken from the school's data file.
+inline void MakeSchoolComposite(TDocView &AView)
+{
+    MakeClassComposite(AView);
+    AView.Notes = QStringLiteral("School composite example: kavora-render school makes one page per class from "
+                                 "a portrait index (index.txt) or a CSV file; set School.");
+    for (int i = 0; i < AView.LayerCount(); ++i) {
+        TDocLayer *layer = AView.GetLayers(i);
+        if (layer->Hash == QLatin1String("title"))
+            layer->Text = QStringLiteral("<b>[School]</b> - [Group] - [Teacher]");
+        else if (layer->Hash == QLatin1String("class")) {
+            layer->CompositeTile = SchoolTileLayout();
+            layer->ImageOrder = TDocCompImageOrder::Sequential;
+        }
+    }
 }
 
 } // namespace KvExample

@@ -20,10 +20,10 @@ QByteArray ReadAll(const QString &AFilename)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray GeneratedExample(const QString &AFilename)
+QByteArray GeneratedExample(void (*AMake)(TDocView &), const QString &AFilename)
 {
     TDocView view;
-    KvExample::MakeClassComposite(view);
+    AMake(view);
     return view.SaveToFile(AFilename) ? ReadAll(AFilename) : QByteArray();
 }
 
@@ -31,13 +31,23 @@ TEST(Example, CommittedAndEmbeddedCopiesAreWhatTheEngineWrites)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // examples/make-example.sh asks for the file itself this way.
-    const QString target = qEnvironmentVariable("KV_WRITE_EXAMPLE");
-    const QByteArray generated = GeneratedExample(target.isEmpty() ? dir.filePath("example.KvLayout") : target);
-    ASSERT_FALSE(generated.isEmpty());
-    EXPECT_EQ(ReadAll(QStringLiteral(KV_SOURCE_DIR "/examples/ClassComposite.KvLayout")), generated)
-        << "run examples/make-example.sh after changing the example";
-    EXPECT_EQ(ReadAll(TuExamples::ClassCompositeTemplate()), generated);
+    // examples/make-example.sh asks for the files themselves this way.
+    const QString target = qEnvironmentVariable("KV_WRITE_EXAMPLES");
+    const QDir out(target.isEmpty() ? dir.path() : target);
+    const struct
+    {
+        const char *Name;
+        void (*Make)(TDocView &);
+        QString Embedded;
+    } examples[] = {{"ClassComposite.KvLayout", KvExample::MakeClassComposite, TuExamples::ClassCompositeTemplate()},
+                    {"SchoolComposite.KvLayout", KvExample::MakeSchoolComposite, TuExamples::SchoolCompositeTemplate()}};
+    for (const auto &example : examples) {
+        const QByteArray generated = GeneratedExample(example.Make, out.filePath(example.Name));
+        ASSERT_FALSE(generated.isEmpty()) << example.Name;
+        EXPECT_EQ(ReadAll(QStringLiteral(KV_SOURCE_DIR "/examples/") + example.Name), generated)
+            << "run examples/make-example.sh after changing " << example.Name;
+        EXPECT_EQ(ReadAll(example.Embedded), generated) << example.Name;
+    }
 }
 
 TEST(Example, LoadsAsA4LandscapeWithOneCompositeThatPreparesItsTiles)

@@ -1,0 +1,56 @@
+#pragma once
+// The pages of kavora-render school: one job per group, rendered here or in worker
+// processes of this same program. The engine keeps process-wide state that is not
+// made for threads (the one shared text painter, the current decode-ahead source and
+// device scale, the image pool's caches); separate processes share none of it, so
+// pages render side by side without a lock, and a worker's memory is its own page's.
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "composite/CompositeTiles.h"
+
+class IProgressSink;
+
+namespace KvCli {
+
+struct TSchoolJob
+{
+    QString Group;   // the group's name, for messages
+    QString Output;  // the file to write
+    QByteArray Format; // "jpeg", "png", "pdf", or "raw" for a page the caller collects
+    int Quality = 85;
+    QList<TuCompositeTiles::TTileSource> Tiles;
+    QString PageValues;
+    QString Sets;
+
+    QJsonObject ToJson() const;
+    static TSchoolJob FromJson(const QJsonObject &AObject);
+};
+
+// Loads ATemplate and draws the job's page; ADpi receives the template's DPI. Throws
+// EKvError on failure (the template's own load messages are printed on stderr).
+QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi);
+// The same, then writes the page to the job's output in its format.
+void RunSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink);
+
+// A page as raw pixels, for handing pages to the process that writes one PDF.
+void WriteRawPage(const QImage &APage, const QString &AFileName);
+QImage ReadRawPage(const QString &AFileName);
+
+// Runs AJobs in AWorkers worker processes, each taking the next job when its last is
+// written; ADecodeThreads is each worker's decode-ahead thread count. AOnTile is
+// called for each tile rendered, AOnDone with the job's index once its page is
+// written (a text it returns is an error). Returns the first error (after the workers
+// still busy have finished their page), or an empty text.
+QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJobs, int AWorkers, int ADecodeThreads,
+                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone);
+
+// kavora-render school-worker TEMPLATE [--decode-threads N]: reads one job per line
+// (JSON) from stdin and answers "tile" per tile, then "done" or "fail MESSAGE".
+int CmdSchoolWorker(const QStringList &AArgs);
+
+} // namespace KvCli
