@@ -12,15 +12,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${KAVORA_BUILD_DIR:-$root/build}"
 runs="${1:-5}"
-bash "$root/scripts/setup-bench.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target kavora-render >/dev/null
-export QT_QPA_PLATFORM=offscreen
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  XDG_RUNTIME_DIR="$(mktemp -d)"
-  export XDG_RUNTIME_DIR
-fi
-tool="$build/src/cli/kavora-render"
+# shellcheck source=bench/common/bench-env.sh
+source "$root/bench/common/bench-env.sh"
 
 cache="$build/bench-cache/photos-4000x6000"
 if [ ! -f "$cache/.complete" ]; then
@@ -59,9 +52,6 @@ seconds() {
   fi
   t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }'
-}
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 names=(ours montage_hint libvips floor)

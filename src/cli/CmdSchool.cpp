@@ -229,8 +229,8 @@ private:
 
 int CmdSchool(const QStringList &AArgs)
 {
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer timer;
+    timer.start();
     TOptions opt;
     if (const int code = ParseOptions(AArgs, opt); code >= 0)
         return code;
@@ -354,7 +354,7 @@ int CmdSchool(const QStringList &AArgs)
     Out() << "Wrote " << (pdf ? QStringLiteral("%1 (%2 pages)").arg(QFileInfo(pdfName).absoluteFilePath()).arg(jobs.size())
                               : QStringLiteral("%1 pages to %2").arg(jobs.size()).arg(QFileInfo(opt.OutDir).absoluteFilePath()))
           << ": " << school.Data.Persons.size() << " persons, " << findings.size() << " findings, "
-          << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
+          << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
     return ExitOk;
 }
 

@@ -1,0 +1,16 @@
+# Sourced by the end-to-end benchmark scripts (with $root and $build set): installs what
+# they compare against, builds kavora-render, sets $tool to it, makes the environment
+# headless, and offers median (of numbers on stdin, one per line).
+bash "$root/scripts/setup-bench.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target kavora-render >/dev/null
+export QT_QPA_PLATFORM=offscreen
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
+fi
+tool="$build/src/cli/kavora-render"
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
