@@ -21,24 +21,6 @@ const QString CVersionMessage = QStringLiteral("This version of layoutfile is no
 // Payloads shorter than this hold no image (the older writers stored empty bitmaps so).
 constexpr qsizetype CMinImageBytes = 13;
 
-// The reason of the exception being handled, as one line.
-QString CurrentReason()
-{
-    QString reason;
-    try {
-        throw;
-    } catch (const EKvError &e) {
-        reason = e.Message();
-    } catch (const std::bad_alloc &) {
-        reason = QStringLiteral("out of memory");
-    } catch (const std::exception &e) {
-        reason = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        reason = QStringLiteral("unknown error");
-    }
-    return reason.simplified();
-}
-
 void Notify(const TDocView &AView, const QString &AMessage, const QString &AReason)
 {
     if (AView.OnMessage)
@@ -81,7 +63,7 @@ bool TDocView::SaveToFile(const QString &AFilename)
     try {
         writer.Commit();
     } catch (...) {
-        Notify(*this, CSaveError, CurrentReason());
+        Notify(*this, CSaveError, EKvError::CurrentReason());
         return false;
     }
     return true;
@@ -94,7 +76,7 @@ bool TDocView::SaveToStream(QIODevice &AStream, const QString &AFilename)
         FileContainer()->SaveToStream(AStream, text);
         return true;
     } catch (...) {
-        const QString reason = CurrentReason();
+        const QString reason = EKvError::CurrentReason();
         Notify(*this, CSaveError, AFilename.isEmpty() ? reason : AFilename + QStringLiteral(": ") + reason);
         return false;
     }
@@ -168,7 +150,7 @@ bool TDocView::LoadFromStream(QIODevice &AStream, const QString &AFilename)
         }
         InitView(false);
     } catch (...) {
-        const QString reason = CurrentReason();
+        const QString reason = EKvError::CurrentReason();
         // Nothing half-read stays: no layers, no snapshots, no stored files.
         Clear(false, false, false);
         UndoList()->Clear();
