@@ -1,11 +1,18 @@
 // kavora: the designer. With a layout file as argument it opens that file in the
-// designer; without one it starts with an empty page.
+// designer as if the user had opened it; without one it starts with an empty page.
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QTimer>
 
 #include "document/DocView.h"
 #include "editor/DocViewEditor.h"
+#include "editor/commands/ActionTable.h"
+#include "editor/commands/DocCommands.h"
 #include "editor/dialogs/Dlg.h"
+#include "editor/files/FileDialog.h"
+#include "editor/panels/FormDocToolbar.h"
+#include "global/Errors.h"
 
 int main(int argc, char **argv)
 {
@@ -22,15 +29,27 @@ int main(int argc, char **argv)
     editor->SetOptions({TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor,
                         TDocViewOption::CompositeLayer, TDocViewOption::HomeTab});
     editor->InitGui(area);
+    auto *toolbar = qobject_cast<TFormDocToolbar *>(editor->FormDocToolbar());
+    // "Kavora - name.KvLayout*": the file the user works on, "*" while it has changes.
+    QObject::connect(&toolbar->Commands().FileDialog(), &TuFileDialog::DocumentStateChanged, &window,
+                     [&window](const QString &AFilename, bool AModified) {
+                         QString title = QStringLiteral("Kavora");
+                         if (!AFilename.isEmpty())
+                             title += QStringLiteral(" - ") + QFileInfo(AFilename).fileName();
+                         if (AModified)
+                             title += QLatin1Char('*');
+                         window.setWindowTitle(title);
+                     });
     window.show();
+    // The page fits the window once the window has its size.
+    QTimer::singleShot(0, editor, [editor] { editor->Zoom(0); });
     const QStringList args = QApplication::arguments();
     if (args.size() > 1) {
         try {
-            view.LoadFromFile(args.at(1));
-        } catch (const std::exception &e) {
-            TuDlgEx::CreateDlg()->MsgOK(QString::fromStdString(e.what())).Show();
+            toolbar->Commands().OpenLayout(args.at(1), false);
+        } catch (...) {
+            TuActionTable::ShowError(&window, EKvError::CurrentReason());
         }
-        editor->InitView(true);
     }
     return app.exec();
 }

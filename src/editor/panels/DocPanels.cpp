@@ -3,6 +3,8 @@
 #include <QFrame>
 
 #include "editor/DocViewEditor.h"
+#include "editor/panels/FormDocLayer.h"
+#include "editor/panels/FormDocToolbar.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ QWidget *TDocPanels::Create(TDocViewOption AOption, TDocViewEditor &AEditor)
 {
     (void)AEditor;
     switch (AOption) {
-    case TDocViewOption::Toolbar: return EmptyPanel("FormDocToolbar", 0, 66);
-    case TDocViewOption::LayerList: return EmptyPanel("FormDocLayer", 225, 0);
+    case TDocViewOption::Toolbar: return new TFormDocToolbar(AEditor);
+    case TDocViewOption::LayerList: return new TFormDocLayer(AEditor);
     case TDocViewOption::PropEditor: return EmptyPanel("FormDocProp", 320, 0);
     default: return nullptr;
     }

@@ -1,0 +1,508 @@
+#include "editor/commands/DocCommands.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QTimer>
+#include <QWidget>
+
+#include "composite/CompositeTiles.h"
+#include "document/DocLayer.h"
+#include "document/DocView.h"
+#include "document/UndoStringList.h"
+#include "editor/DocViewEditor.h"
+#include "editor/DocViewSignals.h"
+#include "editor/canvas/ControlViewer.h"
+#include "editor/commands/ActionTable.h"
+#include "editor/dialogs/Dlg.h"
+#include "editor/dialogs/DlgProgressSink.h"
+#include "editor/dialogs/FormDocPage.h"
+#include "editor/files/FileDialog.h"
+#include "global/Errors.h"
+#include "global/Path.h"
+#include "render/ImageExport.h"
+
+namespace {
+
+const QString CLayoutExt = QStringLiteral(".KvLayout");
+const QString CMessageOlderVersion = QStringLiteral(
+    "Important|\"%s\" was created with an older version of the designer. An edited version can not be opened "
+    "again in the older version. Please use \"Save as...\" to leave the original file usable to the older version.  ");
+// Both letter cases: the pickers match patterns case-sensitively on this platform.
+const QString CImageFilter = QStringLiteral("Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG");
+
+} // namespace
+
+TDocCommands::TDocCommands(TDocViewEditor &AEditor, QWidget *AHost)
+    : QObject(AHost), FEditor(AEditor), FView(AEditor.View()), FHost(AHost), FDlg(TuDlgEx::CreateDlg())
+{
+    FTable = new TuActionTable(this);
+    FTable->ErrorHost = AHost;
+    FTable->OnUndoAdd = [this] { FView.UndoAdd(); };
+    FTable->OnBeforeRun = [this] {
+        FlushNudge();
+        FFileDialog->SetIsModified(CanUndo());
+    };
+    FTable->OnAfterRun = [this] { Update(); };
+    FKeyTable = new TuActionTable(this);
+    FKeyTable->ErrorHost = AHost;
+    FNudgeTimer = new QTimer(this);
+    FNudgeTimer->setSingleShot(true);
+    FNudgeTimer->setInterval(600);
+    connect(FNudgeTimer, &QTimer::timeout, this, &TDocCommands::FlushNudge);
+
+    FFileDialog = new TuFileDialog(AHost, this);
+    FFileDialog->InitFileDialogs(QStringLiteral("Open layout"), QStringLiteral("Save layout"),
+                                 QStringLiteral("KvLayout"), QStringLiteral("Layout file"), CLayoutExt);
+    FFileDialog->InitStyle(*FDlg);
+    CreateActions();
+    CreateKeyActions();
+    FFileDialog->InitActions(Action(QStringLiteral("ActionFileNew")), Action(QStringLiteral("ActionFileOpen")),
+                             Action(QStringLiteral("ActionFileOpenMru")), Action(QStringLiteral("ActionFileSave")),
+                             Action(QStringLiteral("ActionFileSaveAs")));
+    // Keys work wherever the focus is inside this designer; a nested designer in a
+    // dialog has its own.
+    for (QAction *action : FTable->Actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        FEditor.addAction(action);
+    }
+    for (QAction *action : FKeyTable->Actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        FEditor.ControlViewer()->addAction(action);
+    }
+    connect(&FEditor, &TDocViewEditor::FilesDropped, this,
+            [this](const QStringList &APaths) { FilesDropped(APaths); });
+}
+
+TDocCommands::~TDocCommands() = default;
+
+QAction *TDocCommands::Action(const QString &AName) const
+{
+    return FTable->Action(AName);
+}
+
+TuDlg &TDocCommands::Dlg() const
+{
+    FDlg->MainForm = FHost ? FHost->window() : TuDlgEx::AppMainForm();
+    return *FDlg;
+}
+
+void TDocCommands::CreateActions()
+{
+    TDocView &view = FView;
+    TDocViewEditor &editor = FEditor;
+    auto selected = [&view] { return view.LayerSelectedCount() > 0; };
+    // Snapshots before and after: every change is undoable and counts as a change,
+    // also the first one after a file was opened.
+    const TUndoSnapshot undo = TUndoSnapshot::BeforeAndAfter;
+    const TUndoSnapshot none = TUndoSnapshot::None;
+    auto add = [this](TActionRow ARow) { FTable->Add(std::move(ARow)); };
+
+    // --- document files ---
+    add({"ActionFileNew", "File", "New", "Start new empty document...", {QKeySequence::New}, "document-new", false, none,
+         {}, {}, [this] { NewDocument(); }});
+    add({"ActionFileOpen", "File", "Open", "Open document...", {QKeySequence::Open}, "document-open", false, none, {},
+         {}, [this] { OpenDocument(); }});
+    add({"ActionFileOpenMru", "File", "Recent", "Select document to open from recently list...", {},
+         "document-open-recent", false, none, {}, {}, [this] { OpenRecentDocument(); }});
+    add({"ActionFileSave", "File", "Save", "Save document", {QKeySequence::Save}, "document-save", false, none, {}, {},
+         [this] { SaveDocument(); }});
+    add({"ActionFileSaveAs", "File", "Save as", "Save document under a new filename...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+         "document-save-as", false, none, {}, {}, [this] { SaveDocumentAs(); }});
+    add({"ActionFileSaveImage", "File", "Save image", "Save image of document...",
+         {QKeySequence(Qt::CTRL | Qt::Key_E)}, "document-export", false, none, {}, {}, [this] { SaveImageAs(); }});
+    add({"ActionDocProperties", "File", "Document", "Edit document properties", {}, "document-properties", false, undo,
+         {}, {}, [this] {
+             if (ShowPageSettings(false))
+                 FEditor.Zoom(0);
+         }});
+    add({"ActionToolbarHelp", "File", "Help", "Help", {QKeySequence::HelpContents}, "help-contents", false, none, {}, {},
+         [this] { FEditor.HelpOpen(HelpAnchor ? HelpAnchor() : QStringLiteral("/help-kvdesigner-toolbar")); }});
+
+    // --- clipboard ---
+    add({"ActionClipboardCut", "Layer", "Cut", "Cut selected layers to clipboard", {QKeySequence::Cut}, "edit-cut",
+         false, undo, selected, {}, [&view] { view.ClipboardCutSelected(false); }});
+    add({"ActionClipboardCopy", "Layer", "Copy", "Copy selected layers to clipboard", {QKeySequence::Copy},
+         "edit-copy", false, none, selected, {}, [&view] { view.ClipboardCopySelected(false, false); }});
+    add({"ActionClipboardPaste", "Layer", "Paste", "Paste layers from clipboard", {QKeySequence::Paste}, "edit-paste",
+         false, undo, {}, {}, [&view] { view.ClipboardPaste(false); }});
+    add({"ActionClipboardCopyProperties", "Layer", "Copy properties", "Copy properties of selected layer to clipboard",
+         {}, "draw-brush", false, none, {}, {}, [&view] { view.ClipboardCopyProperties(false); }});
+    add({"ActionClipboardPasteProperties", "Layer", "Paste properties",
+         "Paste properties to selected layers from clipboard", {}, "format-fill-color", false, undo, {}, {},
+         [&view, &editor] {
+             view.ClipboardPasteProperties(false);
+             editor.PropFromView();
+         }});
+
+    // --- layers ---
+    const struct
+    {
+        const char *Name, *Caption, *Hint, *Icon;
+        TLayerType Type;
+    } kinds[] = {
+        {"ActionLayerAddText", "Text", "Add a text rectangle", "draw-text", TLayerType::Text},
+        {"ActionLayerAddRectangle", "Rectangle", "Add a rectangle", "draw-rectangle", TLayerType::Rectangle},
+        {"ActionLayerAddEllipse", "Ellipse", "Add an ellipse", "draw-ellipse", TLayerType::Ellipse},
+        {"ActionLayerAddImage", "Image", "Add an image", "insert-image", TLayerType::Image},
+        {"ActionLayerAddBarcode", "Code", "Add a barode or qr code", "view-barcode-qr", TLayerType::Code},
+        {"ActionLayerAddComposite", "Composite", "Add a composite", "kavora-composite", TLayerType::Composite},
+        {"ActionLayerAddTeam", "Team", "Add a team", "kavora-team", TLayerType::Team},
+    };
+    for (const auto &kind : kinds) {
+        const int type = static_cast<int>(kind.Type);
+        add({kind.Name, "Layer", kind.Caption, kind.Hint, {}, kind.Icon, false, undo, {}, {},
+             [this, type] { AddLayer(type); }});
+    }
+    add({"ActionLayerFullSize", "Layer", "Full size", "Enlarge selected layers to full document size", {},
+         "view-fullscreen", false, undo, selected, {}, [&view] { view.LayerFullSize(); }});
+    add({"ActionLayerDelete", "Layer", "Delete", "Delete selected layer(s)", {QKeySequence::Delete}, "edit-delete",
+         false, undo, selected, {}, [&view] { view.LayerDeleteSelected(); }});
+
+    // --- align ---
+    const struct
+    {
+        const char *Name, *Caption, *Hint, *Icon;
+        TLayerAlign Align;
+    } aligns[] = {
+        {"ActionAlignLeft", "Left", "Align selected layers to left", "align-horizontal-left", TLayerAlign::Left},
+        {"ActionAlignHCenter", "Center", "Align selected layers horizontal centered", "align-horizontal-center",
+         TLayerAlign::CenterH},
+        {"ActionAlignRight", "Right", "Align selected layers to right", "align-horizontal-right", TLayerAlign::Right},
+        {"ActionAlignTop", "Top", "Align selected layers to top", "align-vertical-top", TLayerAlign::Top},
+        {"ActionAlignVCenter", "Middle", "Align selected layers vertical centered", "align-vertical-center",
+         TLayerAlign::CenterV},
+        {"ActionAlignBottom", "Bottom", "Align selected layers to bottom", "align-vertical-bottom",
+         TLayerAlign::Bottom},
+        {"ActionDistributeH", "Distribute horizontally", "Distribute selected layers horizontally",
+         "distribute-horizontal", TLayerAlign::DistributeH},
+        {"ActionDistributeV", "Distribute vertically", "Distribute selected layers vertically", "distribute-vertical",
+         TLayerAlign::DistributeV},
+    };
+    for (const auto &a : aligns) {
+        const TLayerAlign mode = a.Align;
+        // Each mode asks for its own count: distributing needs one layer more.
+        add({a.Name, "Align", a.Caption, a.Hint, {}, a.Icon, false, undo,
+             [this, mode] { return FView.LayerSelectedAlign(mode, AlignToPage, true); }, {},
+             [this, mode] { FView.LayerSelectedAlign(mode, AlignToPage, false); }});
+    }
+
+    // --- view ---
+    add({"ActionZoomFit", "More", "Fit", "View complete document", {QKeySequence(Qt::CTRL | Qt::Key_0)},
+         "zoom-fit-best", false, none, {}, {}, [&editor] { editor.Zoom(0); }});
+    add({"ActionZoomIn", "More", "Zoom in", "Enlarge view",
+         {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, "zoom-in", false, none, {}, {},
+         [&editor] { editor.Zoom(TDocViewEditor::ZoomInStep); }});
+    add({"ActionZoomOut", "More", "Zoom out", "Reduce view", {QKeySequence::ZoomOut}, "zoom-out", false, none, {}, {},
+         [&editor] { editor.Zoom(TDocViewEditor::ZoomOutStep); }});
+    add({"ActionViewGrid", "More", "Grid", "Show/hide grid", {}, "view-grid", true, none, {},
+         [&editor] { return editor.ShowPlotGrid(); }, [&editor] { editor.SetShowPlotGrid(!editor.ShowPlotGrid()); }});
+    add({"ActionViewLayers", "More", "Layer list", "Show/hide layer list", {}, "layer-visible-on", true, none, {},
+         [&editor] { return editor.FormDocLayer() && !editor.FormDocLayer()->isHidden(); },
+         [&editor] {
+             if (QWidget *panel = editor.FormDocLayer())
+                 panel->setVisible(panel->isHidden());
+         }});
+    add({"ActionViewProperties", "More", "Property editor", "Show/hide layer property editor", {}, "view-list-details",
+         true, none, {}, [&editor] { return editor.FormDocProp() && !editor.FormDocProp()->isHidden(); },
+         [&editor] {
+             if (QWidget *panel = editor.FormDocProp())
+                 panel->setVisible(panel->isHidden());
+         }});
+    add({"ActionViewPlaceholders", "More", "Placeholders", "Show/hide placeholders", {}, "code-variable", true, none,
+         {}, [&view] { return view.ReplacePlaceHolders(); },
+         [&view] { view.SetReplacePlaceHolders(!view.ReplacePlaceHolders()); }});
+    add({"ActionLimitToPageBounds", "More", "Limit to page", "Limit moving layers to page bounds", {}, "snap-page",
+         true, none, {}, [&editor] { return editor.LimitToPageBounds(); },
+         [&editor] { editor.SetLimitToPageBounds(!editor.LimitToPageBounds()); }});
+    add({"ActionUndo", "More", "Undo", "Undo last operation", {QKeySequence::Undo}, "edit-undo", false, none,
+         [this] { return CanUndo(); }, {}, [&view] { view.Undo(); }});
+    add({"ActionRedo", "More", "Redo", "Redo last operation",
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, "edit-redo", false,
+         none, [&view] { return view.CanRedo(); }, {}, [&view] { view.Redo(); }});
+    add({"ActionRenderImagePreview", "More", "Render previews", "Render preview of composites", {},
+         "preview-render-on", false, none, {}, {}, [this] { RenderPreviews(true); }});
+    add({"ActionRenderNoImagePreview", "More", "No previews", "No preview of composites", {}, "preview-render-off",
+         false, none, {}, {}, [this] { RenderPreviews(false); }});
+    add({"ActionToggleEasyMode", "More", "Easy Mode", "Toggle between default and easy mode", {}, {}, false, none, {},
+         {}, [&editor] {
+             TDocViewOptions options = editor.Options();
+             if (options.Contains(TDocViewOption::EasyModeTab))
+                 options.Exclude(TDocViewOption::EasyModeTab);
+             else
+                 options.Include(TDocViewOption::EasyModeTab);
+             editor.SetOptions(options);
+         }});
+}
+
+void TDocCommands::CreateKeyActions()
+{
+    const struct
+    {
+        const char *Name, *Caption;
+        int Key;
+        double Dx, Dy;
+    } keys[] = {
+        {"ActionMoveLeft", "Move left", Qt::Key_Left, -1, 0},
+        {"ActionMoveRight", "Move right", Qt::Key_Right, 1, 0},
+        {"ActionMoveUp", "Move up", Qt::Key_Up, 0, -1},
+        {"ActionMoveDown", "Move down", Qt::Key_Down, 0, 1},
+    };
+    for (const auto &k : keys) {
+        const double dx = k.Dx, dy = k.Dy;
+        auto check = [this] { return FView.LayerSelectedCount() > 0; };
+        FKeyTable->Add({k.Name, "Layer", k.Caption, QString(), {QKeySequence(k.Key)}, {}, false, TUndoSnapshot::None,
+                        check, {}, [this, dx, dy] { Nudge(dx, dy); }});
+        FKeyTable->Add({QString::fromLatin1(k.Name) + QStringLiteral("Far"), "Layer", k.Caption, QString(),
+                        {QKeySequence(Qt::SHIFT | k.Key)}, {}, false, TUndoSnapshot::None, check, {},
+                        [this, dx, dy] { Nudge(10 * dx, 10 * dy); }});
+    }
+}
+
+void TDocCommands::Update()
+{
+    FTable->Update();
+    FKeyTable->Update();
+    FFileDialog->SetIsModified(CanUndo());
+}
+
+bool TDocCommands::CanUndo() const
+{
+    return FNudgePending || FView.CanUndo();
+}
+
+void TDocCommands::SetNudgeBurstMs(int AValue)
+{
+    FNudgeTimer->setInterval(AValue);
+}
+
+// --- document files ---------------------------------------------------------------------------
+
+bool TDocCommands::LoadLayout(const QString &APath, const QString &APreviousFilename)
+{
+    if (!QFileInfo(APath).isFile()) {
+        FFileDialog->SetOpenFilename(APreviousFilename);
+        throw EKvError(QStringLiteral("Cannot open file \"%1\": the file does not exist").arg(APath));
+    }
+    // The loader reports its failures as messages; a page it could not read keeps no
+    // file name, so Save cannot overwrite the file with the empty page.
+    bool failed = false;
+    const QMetaObject::Connection watch = connect(&FEditor.Signals(), &TDocViewSignals::MessageRaised, this,
+                                                  [&failed] { failed = true; });
+    bool olderVersion = false;
+    try {
+        olderVersion = FView.LoadFromFile(APath);
+    } catch (...) {
+        disconnect(watch);
+        FFileDialog->SetOpenFilename(APreviousFilename);
+        throw;
+    }
+    disconnect(watch);
+    if (failed) {
+        FFileDialog->ClearFilename();
+        FView.UndoReset();
+        return false;
+    }
+    // The loaded state is the base of the history: any change after it counts.
+    FView.UndoReset();
+    Update();
+    if (olderVersion) {
+        QString message = CMessageOlderVersion;
+        message.replace(QLatin1String("%s"), APath);
+        Dlg().MsgOK(message).Show();
+    }
+    return true;
+}
+
+bool TDocCommands::OpenLayout(const QString &APath, bool AConfirmDiscard)
+{
+    FlushNudge();
+    Update();
+    if (AConfirmDiscard && !FFileDialog->ConfirmDiscardChanges())
+        return false;
+    const QString previous = FFileDialog->OpenFilename();
+    FFileDialog->SetOpenFilename(APath);
+    FFileDialog->AddToMru();
+    return LoadLayout(FFileDialog->OpenFilename(), previous);
+}
+
+void TDocCommands::OpenDocument()
+{
+    const QString previous = FFileDialog->OpenFilename();
+    if (FFileDialog->Open())
+        LoadLayout(FFileDialog->OpenFilename(), previous);
+}
+
+void TDocCommands::OpenRecentDocument()
+{
+    if (!FFileDialog->ConfirmDiscardChanges())
+        return;
+    const QString previous = FFileDialog->OpenFilename();
+    const QString path = FFileDialog->ShowMruDialog();
+    if (!path.isEmpty())
+        LoadLayout(path, previous);
+}
+
+bool TDocCommands::SaveLayout(const QString &APath)
+{
+    // Saving empties the history first; a save that fails must not make the unsaved
+    // changes look saved.
+    const TuUndoStringList history = *FView.UndoList();
+    bool saved = false;
+    try {
+        saved = FView.SaveToFile(APath);
+    } catch (...) {
+        *FView.UndoList() = history;
+        throw;
+    }
+    if (!saved) {
+        *FView.UndoList() = history;
+        return false;
+    }
+    FView.UndoReset();
+    Update();
+    return true;
+}
+
+void TDocCommands::SaveDocument()
+{
+    const QString path = FFileDialog->SaveFilename();
+    if (!path.isEmpty())
+        SaveLayout(path);
+}
+
+void TDocCommands::SaveDocumentAs()
+{
+    if (FFileDialog->SaveAs())
+        SaveLayout(FFileDialog->SaveFilename());
+}
+
+void TDocCommands::NewDocument()
+{
+    if (!FFileDialog->ConfirmDiscardChanges())
+        return;
+    if (!ShowPageSettings(true))
+        return;
+    FEditor.Zoom(0);
+    FFileDialog->ClearFilename();
+    FView.UndoReset();
+}
+
+bool TDocCommands::ShowPageSettings(bool ANewDocument)
+{
+    TFormDocPage page;
+    page.SetDocView(&FEditor);
+    return page.ShowDocDialog(ANewDocument);
+}
+
+void TDocCommands::SaveImage(const QString &APath)
+{
+    TuImageExport::ExportPage(FView, APath);
+}
+
+void TDocCommands::SaveImageAs()
+{
+    // The proposal: the layout's name with the page's default output format.
+    QString proposed = FFileDialog->PickerFolder() + TuPath::PathDelim();
+    const QString layout = FFileDialog->OpenFilename();
+    if (!layout.isEmpty()) {
+        const QString ext = FView.OutputFormat == QLatin1String(".png") ? QStringLiteral(".png") : QStringLiteral(".jpg");
+        proposed = TuPath::ChangeFileExt(layout, ext);
+    }
+    TuDlg &dlg = Dlg();
+    if (dlg.FileSaveAs(QStringLiteral("Save Image"), proposed, CImageFilter, QStringLiteral(".jpg")))
+        SaveImage(dlg.ResultStr);
+}
+
+// --- layers ---------------------------------------------------------------------------------------
+
+void TDocCommands::AddLayer(int ALayerType)
+{
+    FView.SelectAll(false, false);
+    TDocLayer *layer = FView.LayerAdd(static_cast<TLayerType>(ALayerType));
+    if (layer)
+        layer->SetIsSelected(true);
+}
+
+void TDocCommands::RenderPreviews(bool ARender)
+{
+    // Without a sink of the host's the preparation shows the dialog builder's panel.
+    std::unique_ptr<TDlgProgressSink> sink;
+    if (!FView.ProgressSink) {
+        sink = std::make_unique<TDlgProgressSink>(FHost ? FHost->window() : nullptr);
+        FView.ProgressSink = sink.get();
+    }
+    struct TRestore
+    {
+        TDocView &View;
+        bool Own;
+        ~TRestore()
+        {
+            if (Own)
+                View.ProgressSink = nullptr;
+        }
+    } restore{FView, sink != nullptr};
+    TuCompositeTiles::UpdateCompositeTiles(FView, ARender, false);
+    FView.Repaint();
+}
+
+void TDocCommands::Nudge(double ADx, double ADy)
+{
+    if (FView.LayerSelectedCount() == 0)
+        return;
+    // The first move of a burst records the state before it.
+    if (!FNudgePending)
+        FView.UndoAdd();
+    FNudgePending = true;
+    const QRectF old = FView.SelectionBounds();
+    QRectF moved = old.translated(ADx, ADy);
+    if (FEditor.LimitToPageBounds()) {
+        const TDocument &page = *FView.Document();
+        if (moved.right() > page.Width())
+            moved.moveRight(page.Width());
+        if (moved.bottom() > page.Height())
+            moved.moveBottom(page.Height());
+        if (moved.left() < 0)
+            moved.moveLeft(0);
+        if (moved.top() < 0)
+            moved.moveTop(0);
+    }
+    if (moved != old) {
+        FView.AdjustLayers(old, moved, true);
+        FView.UpdateSelection();
+        FView.Repaint();
+        FEditor.PropFromView();
+    }
+    FNudgeTimer->start();
+}
+
+void TDocCommands::FlushNudge()
+{
+    if (!FNudgePending)
+        return;
+    FNudgePending = false;
+    FNudgeTimer->stop();
+    FView.UndoAdd();
+    Update();
+}
+
+void TDocCommands::FilesDropped(const QStringList &APaths)
+{
+    QString layout;
+    for (const QString &path : APaths)
+        if (path.endsWith(CLayoutExt, Qt::CaseInsensitive)) {
+            layout = path;
+            break;
+        }
+    if (layout.isEmpty())
+        return;
+    // Out of the drop event: the questions and the loading run their own event loops.
+    QTimer::singleShot(0, this, [this, layout] {
+        try {
+            OpenLayout(layout, true);
+        } catch (...) {
+            TuActionTable::ShowError(FHost, EKvError::CurrentReason());
+        }
+        Update();
+    });
+}

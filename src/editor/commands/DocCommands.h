@@ -1,0 +1,88 @@
+#pragma once
+// The designer's commands behind the toolbar: document files, clipboard, adding and
+// arranging layers, aligning, view toggles, composite previews and the image export,
+// each a named action with its hint, shortcut and icon; plus the keys that move the
+// selected layers. Enabled and checked states come from the engine's check-only calls.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QTimer;
+class QWidget;
+class TDocView;
+class TDocViewEditor;
+class TuActionTable;
+class TuDlg;
+class TuFileDialog;
+
+class TDocCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // AHost: a widget of the window the dialogs lie over (the toolbar).
+    TDocCommands(TDocViewEditor &AEditor, QWidget *AHost);
+    ~TDocCommands() override;
+
+    TuActionTable &Table() const { return *FTable; }
+    // The keys that move the selected layers (active while the page has the focus).
+    TuActionTable &KeyTable() const { return *FKeyTable; }
+    QAction *Action(const QString &AName) const;
+    TuFileDialog &FileDialog() const { return *FFileDialog; }
+    TuDlg &Dlg() const;
+
+    // Align and distribute against the page instead of the selection.
+    bool AlignToPage = false;
+    // The help anchor of what the user looks at (the toolbar's active tab).
+    std::function<QString()> HelpAnchor;
+
+    // Enabled and checked states of every command, and the file controller's.
+    void Update();
+
+    // Opens a layout file the user chose outside the pickers (command line, drop):
+    // after the discard question when AConfirmDiscard, it is loaded, becomes the
+    // current file and enters the recent list. False when it was not loaded. A file
+    // that cannot be opened throws after the previous file name is restored.
+    bool OpenLayout(const QString &APath, bool AConfirmDiscard);
+    // Writes the layout to APath; the history restarts from the saved state. On a
+    // failure the history and the modified state stay as they were.
+    bool SaveLayout(const QString &APath);
+    // The page as a picture, JPEG or PNG by the extension.
+    void SaveImage(const QString &APath);
+    // Moves the selected layers by page pixels (inside the page when limited); a burst
+    // of moves is one undo step.
+    void Nudge(double ADx, double ADy);
+    // Records the snapshot of a pending burst of moves now.
+    void FlushNudge();
+
+    // Milliseconds after the last move key that end a burst.
+    void SetNudgeBurstMs(int AValue);
+    // Whether Undo has something to undo (a pending burst of moves counts).
+    bool CanUndo() const;
+
+private:
+    void CreateActions();
+    void CreateKeyActions();
+    bool LoadLayout(const QString &APath, const QString &APreviousFilename);
+    void NewDocument();
+    void OpenDocument();
+    void OpenRecentDocument();
+    void SaveDocument();
+    void SaveDocumentAs();
+    void SaveImageAs();
+    bool ShowPageSettings(bool ANewDocument);
+    void AddLayer(int ALayerType);
+    void RenderPreviews(bool ARender);
+    void FilesDropped(const QStringList &APaths);
+
+    TDocViewEditor &FEditor;
+    TDocView &FView;
+    QWidget *FHost;
+    std::unique_ptr<TuDlg> FDlg;
+    TuActionTable *FTable = nullptr;
+    TuActionTable *FKeyTable = nullptr;
+    TuFileDialog *FFileDialog = nullptr;
+    QTimer *FNudgeTimer = nullptr;
+    bool FNudgePending = false;
+};
