@@ -112,7 +112,10 @@ TFormDocLayer::TFormDocLayer(TDocViewEditor &AEditor, QWidget *AParent) : QWidge
         buttons->addWidget(ActionButton(FActions->Action(QLatin1String(name))));
     column->addLayout(buttons);
     tabs->addTab(page, QStringLiteral("Layers"));
-    tabs->setCornerWidget(ActionButton(FActions->Action(QStringLiteral("ActionLayerHelp"))), Qt::TopRightCorner);
+    QToolButton *help = ActionButton(FActions->Action(QStringLiteral("ActionLayerHelp")));
+    help->setIconSize(QSize(18, 18));
+    help->setFixedSize(26, 26);
+    tabs->setCornerWidget(help, Qt::TopRightCorner);
 
     connect(FGridLayers, &QTableView::clicked, this, &TFormDocLayer::CellClicked);
     TDocViewSignals &hub = AEditor.Signals();

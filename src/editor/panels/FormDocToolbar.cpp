@@ -120,6 +120,7 @@ void TFormDocToolbar::BuildTabs()
     FTabs->setExpanding(false);
     FTabs->setDocumentMode(true);
     FTabs->setFocusPolicy(Qt::NoFocus);
+    FTabs->setUsesScrollButtons(false);
     for (int t = 0; t < TabCount; ++t)
         FTabs->addTab(QLatin1String(CTabTitles[t]));
     FTabs->setTabTextColor(TabHome, QColor::fromRgba(0xFF6485C3));
@@ -269,5 +270,7 @@ void TFormDocToolbar::ActionList1Update()
     if (current < 0 || current == TabHome || !FTabs->isTabVisible(current))
         SetActiveTab(easy ? TabEasyMode : TabDocument);
     FUpdatingTabs = false;
+    // The strip's width follows the tabs shown.
+    FTabs->updateGeometry();
     FCommands->Update();
 }
