@@ -3,6 +3,7 @@
 // adding, aligning and nudging layers with their undo steps.
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -197,8 +198,13 @@ TEST_F(DocToolbar, EasyModeShowsHomeAndTheThreeStepsOnly)
     EXPECT_FALSE(tabs->isTabVisible(TFormDocToolbar::TabHome));
     EXPECT_TRUE(Toolbar().Buttons("ActionLayerAddComposite").at(0)->isHidden());
     EXPECT_FALSE(Toolbar().Buttons("ActionLayerAddTeam").at(0)->isHidden());
-    EXPECT_FALSE(Toolbar().findChild<QWidget *>("ButtonClose")->isHidden());
     EXPECT_TRUE(Toolbar().findChild<QWidget *>("ButtonEasyMode")->isHidden());
+    auto *close = Toolbar().findChild<QPushButton *>("ButtonClose");
+    ASSERT_FALSE(close->isHidden());
+    int closed = 0;
+    FEditor->OnBtnCloseClick = [&] { ++closed; };
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(DocToolbar, HomeNeverStaysSelectedAndCallsTheHostOnce)

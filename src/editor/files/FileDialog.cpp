@@ -66,9 +66,10 @@ QString TuFileDialog::PickerFolder() const
 {
     if (!FFolder.isEmpty())
         return FFolder;
-    if (!FDefaultFolder.isEmpty() && QFileInfo(FDefaultFolder).isDir())
-        return FDefaultFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString &folder : {FDefaultFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 bool TuFileDialog::ConfirmDiscardChanges()

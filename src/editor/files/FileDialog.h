@@ -70,8 +70,8 @@ public:
         QStringLiteral("Confirmation|Some changes are not saved. Do you really want to discard changes?");
     QString FDialogTextStartNew = QStringLiteral("Confirmation|Start new file?");
 
-    // The start folder of the pickers: the current file's folder, else the configured
-    // one, else (when that does not exist) the user's documents folder.
+    // The start folder of the pickers: the current file's folder, else the first that
+    // exists of the configured one, the user's documents folder and the home folder.
     QString PickerFolder() const;
 
 signals:
