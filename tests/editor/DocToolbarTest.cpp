@@ -221,6 +221,13 @@ TEST_F(DocToolbar, HomeNeverStaysSelectedAndCallsTheHostOnce)
     EXPECT_EQ(homeClicks, 2);
     EXPECT_EQ(Toolbar().ActiveTab(), TFormDocToolbar::TabLayer);
     EXPECT_EQ(Toolbar().findChild<QStackedWidget *>("TabPages")->currentIndex(), TFormDocToolbar::TabLayer);
+
+    // A host may ask for a tab by its caption; Home is no tab to show.
+    emit FEditor->ShowTabRequested("Align");
+    EXPECT_EQ(Toolbar().ActiveTab(), TFormDocToolbar::TabAlign);
+    emit FEditor->ShowTabRequested("Home");
+    EXPECT_EQ(Toolbar().ActiveTab(), TFormDocToolbar::TabAlign);
+    EXPECT_EQ(homeClicks, 2);
 }
 
 TEST_F(DocToolbar, HelpOpensThePageOfTheActiveTab)

@@ -216,8 +216,10 @@ TEST_F(FileWorkflow, AFileThatDoesNotLoadLeavesNoFileNameToOverwrite)
     const QString path = Path("broken.KvLayout");
     Write(path, QByteArray("Version=KvLayout_v3\r\n") + '\0' + "Count=2\r\n" + '\0' + KvDocFileTest::Len(1000));
     QSignalSpy messages(&FEditor->Signals(), &TDocViewSignals::MessageRaised);
+    Answer(mrOk); // the loader's message
     EXPECT_FALSE(Commands().OpenLayout(path, false));
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(FShown.last().Message, "Error in procedure TDocView.LoadFromStream");
     EXPECT_TRUE(Files().OpenFilename().isEmpty());
     Trigger("ActionLayerAddRectangle");
     EXPECT_FALSE(Enabled("ActionFileSave"));

@@ -136,8 +136,7 @@ TEST_F(LayerGrid, ButtonsRestackTheSelectionAndAreEnabledWhenTheyCan)
 
 TEST_F(LayerGrid, CaptionsOnlyHidesTheGlyphColumns)
 {
-    auto &list = LayerList();
-    list.SetCaptionsOnly(true);
+    emit FEditor->CaptionsOnlyRequested(); // as the composite editor asks
     for (int column : {CSel, CVisible, CLocked})
         EXPECT_TRUE(Grid()->isColumnHidden(column));
     EXPECT_FALSE(Grid()->isColumnHidden(CCaption));

@@ -122,6 +122,7 @@ TFormDocLayer::TFormDocLayer(TDocViewEditor &AEditor, QWidget *AParent) : QWidge
     connect(&hub, &TDocViewSignals::LayerListChanged, this, &TFormDocLayer::UpdateLayerList);
     connect(&hub, &TDocViewSignals::SelectionChanged, this, &TFormDocLayer::UpdateSelection);
     connect(&hub, &TDocViewSignals::Idle, this, &TFormDocLayer::UpdateActions);
+    connect(&AEditor, &TDocViewEditor::CaptionsOnlyRequested, this, [this] { SetCaptionsOnly(true); });
     UpdateLayerList();
     UpdateActions();
 }

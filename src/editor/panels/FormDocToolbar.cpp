@@ -43,6 +43,7 @@ TFormDocToolbar::TFormDocToolbar(TDocViewEditor &AEditor, QWidget *AParent) : QW
     BuildTabs();
     connect(&AEditor.Signals(), &TDocViewSignals::Idle, this, &TFormDocToolbar::ActionList1Update);
     connect(&AEditor, &TDocViewEditor::OptionsChanged, this, &TFormDocToolbar::ActionList1Update);
+    connect(&AEditor, &TDocViewEditor::ShowTabRequested, this, &TFormDocToolbar::ShowTab);
     SetActiveTab(TabDocument);
     ActionList1Update();
 }
@@ -229,6 +230,15 @@ void TFormDocToolbar::TabChanged(int AIndex)
     FPages->setCurrentIndex(FLastTab);
     if (FEditor.OnTabHomeClick)
         FEditor.OnTabHomeClick();
+}
+
+void TFormDocToolbar::ShowTab(const QString &ACaption)
+{
+    for (int t = TabDocument; t < TabCount; ++t)
+        if (FTabs->tabText(t) == ACaption && FTabs->isTabVisible(t)) {
+            SetActiveTab(t);
+            return;
+        }
 }
 
 QString TFormDocToolbar::HelpAnchor() const

@@ -28,6 +28,8 @@ public:
     QTabBar *TabControl() const { return FTabs; }
     int ActiveTab() const;
     void SetActiveTab(int ATab);
+    // Activates the visible tab of that caption ("Layer"); Home is never activated.
+    void ShowTab(const QString &ACaption);
     // The help page of the active tab.
     QString HelpAnchor() const;
     // The buttons of an action, on every tab that shows it.
