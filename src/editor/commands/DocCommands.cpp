@@ -30,6 +30,8 @@ const QString CMessageOlderVersion = QStringLiteral(
     "again in the older version. Please use \"Save as...\" to leave the original file usable to the older version.  ");
 // Both letter cases: the pickers match patterns case-sensitively on this platform.
 const QString CImageFilter = QStringLiteral("Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG");
+// A pause this long after a move key ends the burst of moves that makes one undo step.
+constexpr int CNudgeBurstMs = 600;
 
 } // namespace
 
@@ -48,7 +50,7 @@ TDocCommands::TDocCommands(TDocViewEditor &AEditor, QWidget *AHost)
     FKeyTable->ErrorHost = AHost;
     FNudgeTimer = new QTimer(this);
     FNudgeTimer->setSingleShot(true);
-    FNudgeTimer->setInterval(600);
+    FNudgeTimer->setInterval(CNudgeBurstMs);
     connect(FNudgeTimer, &QTimer::timeout, this, &TDocCommands::FlushNudge);
 
     FFileDialog = new TuFileDialog(AHost, this);
