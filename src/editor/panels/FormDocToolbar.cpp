@@ -272,15 +272,21 @@ void TFormDocToolbar::ActionList1Update()
 
     const bool easy = options.Contains(TDocViewOption::EasyModeTab);
     FUpdatingTabs = true;
-    FTabs->setTabVisible(TabHome, options.Contains(TDocViewOption::HomeTab));
-    FTabs->setTabVisible(TabEasyMode, easy);
-    for (int t = TabDocument; t < TabEasyMode; ++t)
-        FTabs->setTabVisible(t, !easy);
-    const int current = FTabs->currentIndex();
-    if (current < 0 || current == TabHome || !FTabs->isTabVisible(current))
+    // Hiding the active tab lets the strip pick a neighbour; the rule below decides.
+    const int active = FTabs->currentIndex();
+    bool changed = false;
+    for (int t = 0; t < TabCount; ++t) {
+        const bool visible = t == TabHome ? options.Contains(TDocViewOption::HomeTab) : (t == TabEasyMode) == easy;
+        if (FTabs->isTabVisible(t) != visible) {
+            FTabs->setTabVisible(t, visible);
+            changed = true;
+        }
+    }
+    if (active < 0 || active == TabHome || !FTabs->isTabVisible(active))
         SetActiveTab(easy ? TabEasyMode : TabDocument);
     FUpdatingTabs = false;
     // The strip's width follows the tabs shown.
-    FTabs->updateGeometry();
+    if (changed)
+        FTabs->updateGeometry();
     FCommands->Update();
 }
