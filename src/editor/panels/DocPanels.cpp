@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include "editor/DocViewEditor.h"
+#include "editor/panels/FormDocProp.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ QWidget *TDocPanels::Create(TDocViewOption AOption, TDocViewEditor &AEditor)
     switch (AOption) {
     case TDocViewOption::Toolbar: return EmptyPanel("FormDocToolbar", 0, 66);
     case TDocViewOption::LayerList: return EmptyPanel("FormDocLayer", 225, 0);
-    case TDocViewOption::PropEditor: return EmptyPanel("FormDocProp", 320, 0);
+    case TDocViewOption::PropEditor: return new TFormDocProp(AEditor);
     default: return nullptr;
     }
 }
