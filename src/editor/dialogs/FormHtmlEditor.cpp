@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 
 #include "document/DocLayer.h"
 #include "editor/dialogs/Dlg.h"
@@ -72,6 +73,28 @@ QWidget *NewGroup(QHBoxLayout *ARow)
 }
 
 } // namespace
+
+// The markup memo; it reports key and mouse releases once it has handled them, when
+// caret and selection are where the user put them.
+class THtmlMemo : public QPlainTextEdit
+{
+public:
+    std::function<void()> OnReleased;
+
+protected:
+    void keyReleaseEvent(QKeyEvent *AEvent) override
+    {
+        QPlainTextEdit::keyReleaseEvent(AEvent);
+        if (OnReleased)
+            OnReleased();
+    }
+    void mouseReleaseEvent(QMouseEvent *AEvent) override
+    {
+        QPlainTextEdit::mouseReleaseEvent(AEvent);
+        if (OnReleased)
+            OnReleased();
+    }
+};
 
 // The text drawn as on the page: a private text layer with the look of the edited one.
 class THtmlPreview : public QWidget
@@ -236,11 +259,11 @@ TFormHtmlEditor::TFormHtmlEditor(QWidget *AParent) : QWidget(AParent), FDlg(std:
     FSplitter = new QSplitter(Qt::Vertical);
     FSplitter->setObjectName(QStringLiteral("HtmlSplitter"));
     FSplitter->setChildrenCollapsible(false);
-    FMemo = new QPlainTextEdit;
+    auto *memo = new THtmlMemo;
+    memo->OnReleased = [this] { UpdateButtons(); };
+    FMemo = memo;
     FMemo->setObjectName(QStringLiteral("MemoHtml"));
     FMemo->setMinimumHeight(64);
-    FMemo->installEventFilter(this);
-    FMemo->viewport()->installEventFilter(this);
     FPreview = new THtmlPreview(nullptr);
     FSplitter->addWidget(FMemo);
     FSplitter->addWidget(FPreview);
@@ -412,17 +435,6 @@ void TFormHtmlEditor::UpdateButtons()
     FBtnLeft->setChecked(InsidePair(s, CLeftOpen, CParagraphClose));
     FBtnCenter->setChecked(InsidePair(s, CCenterOpen, CParagraphClose));
     FBtnRight->setChecked(InsidePair(s, CRightOpen, CParagraphClose));
-}
-
-bool TFormHtmlEditor::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if ((AWatched == FMemo || AWatched == FMemo->viewport()) &&
-        (AEvent->type() == QEvent::KeyRelease || AEvent->type() == QEvent::MouseButtonRelease)) {
-        const bool result = QWidget::eventFilter(AWatched, AEvent);
-        UpdateButtons();
-        return result;
-    }
-    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TFormHtmlEditor::InsertPlaceholder()

@@ -64,9 +64,6 @@ public:
     void OpenFile();
     void SaveFileAs();
 
-protected:
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
-
 private:
     QToolButton *AddButton(const QString &AName, const QString &AIcon, const QString &AText, const QString &AHint,
                            bool ACheckable);
