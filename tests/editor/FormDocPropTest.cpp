@@ -2,12 +2,16 @@
 // each kind, what each control writes back and whether an undo snapshot follows; the
 // tabs per kind, several selected layers, units, the placeholder and font pickers.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
 
+#include "../composite_tiles/TilesTestSupport.h"
 #include "PropTestSupport.h"
 #include "document/LayoutText.h"
 #include "editor/Browser.h"
@@ -494,4 +498,48 @@ TEST_F(PropEditor, BrowseAndImageDropFillTheFileName)
     DropFiles(Find("DropImage"), {"/p/a.GIF", "/p/b.JPEG", "/p/c.png", "/p/d.txt"});
     EXPECT_EQ(image->FileName(), "/p/b.JPEG");
     EXPECT_EQ(image->FilenameList, (QStringList{"/p/b.JPEG", "/p/c.png"}));
+}
+
+TEST_F(PropEditor, AnImageFileThatDoesNotDecodeIsReported)
+{
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("Broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(500, 'x'));
+    broken.close();
+    TDocLayer *image = Add(I);
+    Select({image});
+    QString message;
+    Answer([&](TuDlgEx &ADlg) {
+        message = ADlg.MessageText();
+        ADlg.ClickButton(mrOk);
+    });
+    Find<QLineEdit>("EdFilename")->setText(broken.fileName());
+    EXPECT_TRUE(message.contains("Broken.png")) << message.toStdString();
+    EXPECT_EQ(image->FileName(), broken.fileName());
+    FEditor->ControlViewer()->viewport()->repaint(); // the page shows the missing-image drawing
+}
+
+TEST_F(PropEditor, EditTilePreparesTheTilesWhenConfirmed)
+{
+    QTemporaryDir dir;
+    TDocLayer *composite = Add(K, {0, 0, 1200, 800});
+    composite->FilenameList = {KvTilesTest::WritePhoto(QDir(dir.path()), "Ann_Lee.jpg", qRgb(200, 30, 30)),
+                               KvTilesTest::WritePhoto(QDir(dir.path()), "Bob_Day.jpg", qRgb(30, 30, 200))};
+    Select({composite});
+    FView.UndoReset();
+    QString title;
+    Answer([&](TuDlgEx &ADlg) {
+        title = ADlg.Title();
+        ADlg.ClickButton(mrCancel);
+    });
+    Find<QToolButton>("BtnEditTile")->click();
+    EXPECT_EQ(title, "Edit composite item");
+    EXPECT_TRUE(composite->TileBitmapList.isEmpty()) << "Cancel prepares nothing";
+
+    Select({composite});
+    Answer([](TuDlgEx &ADlg) { ADlg.ClickButton(mrOk); });
+    Find<QToolButton>("BtnEditTile")->click();
+    EXPECT_EQ(composite->TileBitmapList.size(), 2);
+    EXPECT_EQ(Snapshots(), 1);
 }
