@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -542,4 +544,30 @@ TEST_F(PropEditor, EditTilePreparesTheTilesWhenConfirmed)
     Find<QToolButton>("BtnEditTile")->click();
     EXPECT_EQ(composite->TileBitmapList.size(), 2);
     EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(PropEditor, InputArrivingDuringTheRepaintIsNotLost)
+{
+    TDocLayer *text = Add(T);
+    TDocLayer *other = Add(R, {1500, 1000, 300, 300});
+    Select({text});
+    auto *memo = Find<QPlainTextEdit>("MemoText");
+    // Queued now, delivered while the first change repaints the page.
+    QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, {}, "b"));
+    QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyRelease, Qt::Key_B, {}, "b"));
+    memo->setPlainText("a");
+    QApplication::processEvents();
+    EXPECT_EQ(memo->toPlainText(), "ba");
+    EXPECT_EQ(text->Text, "ba") << "the second keystroke reached the layer too";
+
+    // A click on another layer during the repaint: the panel follows it afterwards.
+    QTimer::singleShot(0, FProp, [&] {
+        FView.SelectAll(false, false);
+        other->SetIsSelected(true);
+    });
+    memo->setPlainText("c");
+    QApplication::processEvents();
+    EXPECT_EQ(text->Text, "c");
+    EXPECT_TRUE(FProp->TabVisible(TPropTab::Corners)) << "loaded from the rectangle selected meanwhile";
+    EXPECT_EQ(Find<QDoubleSpinBox>("EdX")->value(), 1500);
 }

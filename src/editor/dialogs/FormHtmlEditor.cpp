@@ -245,7 +245,7 @@ TFormHtmlEditor::TFormHtmlEditor(QWidget *AParent) : QWidget(AParent), FDlg(std:
     for (QToolButton *b : {FBtnLeft, FBtnCenter, FBtnRight})
         FGroupAlign->layout()->addWidget(b);
 
-    FBtnPlaceholder = AddButton("BtnPlaceholder", QString(), "[...]", "Insert placeholder", false);
+    FBtnPlaceholder = AddButton("BtnPlaceholder", QString(), "Insert Placeholder...", "Insert placeholder", false);
     row->addWidget(FBtnPlaceholder);
     row->addSpacing(6);
 

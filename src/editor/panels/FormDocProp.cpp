@@ -15,6 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
@@ -209,6 +210,9 @@ void TFormDocProp::ShowNothingSelected()
 
 void TFormDocProp::FromView()
 {
+    // A selection changed while ToView let pending events run is loaded afterwards.
+    if (FToViewActive)
+        FFromViewPending = true;
     if (FFromViewActive || FToViewActive)
         return;
     const QList<TDocLayer *> layers = SelectedLayers();
@@ -265,7 +269,7 @@ void TFormDocProp::ToView(QObject *ASender)
     }
     AdjustImageModeRows();
     AdjustTeamControls();
-    if (after == TAfter::Reload)
+    if (after == TAfter::Reload || std::exchange(FFromViewPending, false))
         FromView();
 }
 
@@ -336,13 +340,26 @@ void TFormDocProp::ShowError(const QString &AMessage)
 
 void TFormDocProp::Changed(QObject *ASender, bool ASnapshot)
 {
-    if (FFromViewActive || FToViewActive)
+    if (FFromViewActive)
         return;
+    // The repaint of ToView lets pending input run; a control changed meanwhile is
+    // applied once ToView is done instead of being lost to the guard.
+    if (FToViewActive) {
+        FPendingChanges.append({ASender, ASnapshot});
+        return;
+    }
     Guarded([&] {
         ToView(ASender);
         if (ASnapshot)
             View().UndoAdd();
+        while (!FPendingChanges.isEmpty()) {
+            const auto [sender, snapshot] = FPendingChanges.takeFirst();
+            ToView(sender);
+            if (snapshot)
+                View().UndoAdd();
+        }
     });
+    FPendingChanges.clear();
 }
 
 void TFormDocProp::Committed()

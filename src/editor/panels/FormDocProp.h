@@ -11,6 +11,7 @@
 // each page are named in FormDocPropBuild.cpp and FormDocPropTeam.cpp.
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<TuDlg> FDlg;
     bool FFromViewActive = false;
     bool FToViewActive = false;
+    bool FFromViewPending = false;
+    QList<QPair<QObject *, bool>> FPendingChanges;
     QHash<const QObject *, TBinding> FBindings;
     QList<QObject *> FPositionControls;
 

@@ -159,6 +159,8 @@ void TFormDocProp::BuildTeam()
             layer->kxTB->RemoveAllPersons();
         }
         FTeam.Files->clear();
+        FEditor.UpdateDocView();
+        AdjustTeamControls();
         Committed();
     }));
 

@@ -222,6 +222,8 @@ TPropSection::TPropSection(const QString &AName, const QString &ACheckCaption, Q
     FArrow->setObjectName(AName + QStringLiteral("Arrow"));
     line->addWidget(FArrow);
     line->addWidget(FCheck, 1);
+    // The body's captions line up with those of the page around the section.
+    FBody->Form()->setContentsMargins(0, 6, 0, 6);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
