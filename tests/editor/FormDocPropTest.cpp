@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include "editor/Browser.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/panels/PropWidgets.h"
+#include "global/Path.h"
 #include "global/Str.h"
 #include "render/effects/LayerEffects.h"
 
@@ -570,4 +573,43 @@ TEST_F(PropEditor, InputArrivingDuringTheRepaintIsNotLost)
     EXPECT_EQ(text->Text, "c");
     EXPECT_TRUE(FProp->TabVisible(TPropTab::Corners)) << "loaded from the rectangle selected meanwhile";
     EXPECT_EQ(Find<QDoubleSpinBox>("EdX")->value(), 1500);
+}
+
+TEST_F(PropEditor, TeamTabActsOnTheBuilder)
+{
+    QTemporaryDir dir;
+    TDocLayer *team = Add(M, {100, 100, 1200, 300});
+    Select({team});
+    const QDir photos(dir.path());
+    const QString a = KvTilesTest::WritePhoto(photos, "Ann.PNG", qRgb(200, 100, 100), QSize(40, 100));
+    const QString c = KvTilesTest::WritePhoto(photos, "Cid.jpeg", qRgb(100, 100, 200), QSize(40, 100));
+    DropFiles(Find("DropTeam"), {a, photos.filePath("Bob.gif"), c});
+    const QDir app(TuPath::GetAppPath());
+    EXPECT_EQ(team->kxTB->FilenameList(), (QStringList{app.relativeFilePath(a), app.relativeFilePath(c)}))
+        << "photos only, relative to the program's folder";
+    EXPECT_EQ(team->kxTB->PersonCount(), 2) << "the builder resolves them against that folder";
+    EXPECT_EQ(Find<QLabel>("LblPersonCount")->text(), "2");
+
+    auto *presets = Find<QComboBox>("CbPresets");
+    EXPECT_FALSE(presets->isEnabled()) << "presets are for manual placement";
+    Find<QCheckBox>("ChkAutoPlacement")->click();
+    EXPECT_TRUE(presets->isEnabled());
+    EXPECT_TRUE(Find<QDoubleSpinBox>("EdPresetN")->isEnabled());
+
+    Find<QCheckBox>("ChkAutoScale")->click(); // else the builder picks the scale itself
+    Find<QSlider>("SlTeamScale")->setValue(120);
+    EXPECT_FLOAT_EQ(team->kxTB->TeamScale(), 1.2f);
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>("EdTeamScale")->value(), 1.2) << "the editor shows the new scale";
+    EXPECT_EQ(Find<QSlider>("SlTeamSmartScale")->value(), 120);
+
+    Find<QToolButton>("BtnTeamFullSize")->click();
+    EXPECT_EQ(team->BoundsRect(), QRectF(0, 0, 2400, 1800));
+    team->SetBounds(0, 0, 1200, 300);
+    Find<QToolButton>("BtnTeamResetWH")->click();
+    EXPECT_FLOAT_EQ(team->Height(), 900) << "the page's 4:3";
+
+    Find<QToolButton>("BtnTeamClear")->click();
+    EXPECT_TRUE(team->kxTB->FilenameList().isEmpty());
+    EXPECT_EQ(team->kxTB->PersonCount(), 0);
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoTeamFiles")->toPlainText().isEmpty());
 }
