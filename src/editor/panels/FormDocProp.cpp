@@ -1,6 +1,5 @@
 #include "editor/panels/FormDocProp.h"
 
-#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -8,7 +7,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,7 +91,7 @@ TFormDocProp::TFormDocProp(TDocViewEditor &AEditor, QWidget *AParent)
     connect(&hub, &TDocViewSignals::PropFromViewRequested, this, &TFormDocProp::FromView);
     connect(&hub, &TDocViewSignals::PropertiesChanged, this, &TFormDocProp::FromView);
     connect(&FEditor, &TDocViewEditor::FilesDropped, this,
-            [this](const QStringList &APaths, const QPointF &APoint) { DropOnCanvas(APaths, APoint); });
+            [this](const QStringList &APaths, const QPointF &APoint) { Guarded([&] { DropOnCanvas(APaths, APoint); }); });
     FromView();
 }
 

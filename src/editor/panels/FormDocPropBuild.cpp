@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
-#include <cmath>
+#include <exception>
+#include <utility>
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
