@@ -1,11 +1,14 @@
 // Cost of the designer's canvas: a repaint of the bundled class composite page (24
-// prepared tiles) at zoom 0.35 and 1 in a window of 1148 x 752, and one drag step of a
+// prepared tiles) at zoom 0.35 and 1 in a window of 1148 x 752, one drag step of a
 // selected layer (the frame follows the pointer, the layers are adjusted, the canvas
-// repaints). Dragging stays smooth while a step takes well under 8 ms.
+// repaints), and one keystroke in the property editor's text memo (the text goes to
+// the layer, the page repaints). Dragging and typing stay smooth while a step takes
+// well under 8 ms.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include "document/DocView.h"
 #include "editor/DocViewEditor.h"
 #include "editor/canvas/ControlViewer.h"
+#include "editor/panels/FormDocProp.h"
 
 namespace {
 
@@ -110,7 +114,37 @@ void BM_DragStep(benchmark::State &AState)
         AState.SkipWithError("the drag did not move the layer");
 }
 
+// Arg: zoom in percent. One change of the title's text typed into the property editor:
+// ToView writes it to the layer and repaints; then the canvas paints.
+void BM_TextToViewRepaint(benchmark::State &AState)
+{
+    TEditorFixture f;
+    f.Editor->SetOptions({TDocViewOption::PropEditor});
+    f.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
+    TDocLayer *text = nullptr;
+    for (int i = 0; i < f.View.LayerCount() && !text; ++i)
+        if (f.View.GetLayers(i)->LayerType() == TLayerType::Text)
+            text = f.View.GetLayers(i);
+    auto *memo = f.Editor->FormDocProp() ? f.Editor->FormDocProp()->findChild<QPlainTextEdit *>("MemoText") : nullptr;
+    if (!text || !memo) {
+        AState.SkipWithError("no text layer or no text memo");
+        return;
+    }
+    text->SetIsSelected(true);
+    QApplication::processEvents();
+    const QString base = text->Text;
+    f.Canvas()->repaint();
+    int n = 0;
+    for (auto _ : AState) {
+        memo->setPlainText(base + QString(n++ % 8, QLatin1Char('x')));
+        f.Canvas()->repaint();
+    }
+    if (!text->Text.startsWith(base))
+        AState.SkipWithError("the memo did not reach the layer");
+}
+
 } // namespace
 
 BENCHMARK(BM_CanvasRepaint)->Arg(35)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep)->Arg(35)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextToViewRepaint)->Arg(35)->Unit(benchmark::kMillisecond);
