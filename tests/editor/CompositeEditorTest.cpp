@@ -12,6 +12,7 @@
 #include "document/LayoutText.h"
 #include "editor/DocViewEditor.h"
 #include "editor/composite/CompositeEditor.h"
+#include "editor/panels/FormDocLayer.h"
 #include "global/Errors.h"
 #include "render/PageCompositor.h"
 
@@ -62,6 +63,11 @@ TEST_F(CompositeEditor, NewLayerShowsTheDefaultTileAndCancelKeepsLayerAndContain
         EXPECT_TRUE(v.Placeholders.endsWith("TileNumber"));
         EXPECT_EQ(v.FileContainer(), FView.FileContainer()) << "the document's container is lent";
         EXPECT_EQ(v.FileContainerItemTagStr, FLayer->Hash);
+        // The nested designer is complete, its layer list shows captions only.
+        ASSERT_TRUE(nested->FormDocToolbar() && nested->FormDocLayer() && nested->FormDocProp());
+        auto *layers = dynamic_cast<TFormDocLayer *>(nested->FormDocLayer());
+        ASSERT_TRUE(layers);
+        EXPECT_TRUE(layers->CaptionsOnly());
         // About 90 % of the main window.
         EXPECT_NEAR(ADlg.Box()->width(), 900, 20);
         v.LayerAdd(TLayerType::Text); // changed, then cancelled

@@ -58,6 +58,9 @@ bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
     nested.Editor->SetOptions(options);
     nested.Editor->HelpUrl = AHost.HelpUrl;
     emit nested.Editor->ShowTabRequested(QStringLiteral("Layer"));
+    // The tile's layer list shows captions only; an overlay moves the panel in without
+    // telling, so this happens before the dialog rather than in its parent change.
+    emit nested.Editor->CaptionsOnlyRequested();
 
     nested.View->SetBorrowedFileContainer(host.FileContainer());
     nested.View->FileContainerItemTagStr = ALayer.Hash;
@@ -70,7 +73,6 @@ bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
 
     TDocViewEditor *editor = nested.Editor;
     nested.Dlg->OnWait = [editor](TuDlgEx &) { editor->EditorWait(); };
-    nested.Dlg->OnBeforeChangeParent = [editor](TuDlgEx &) { emit editor->CaptionsOnlyRequested(); };
     const bool ok = nested.Dlg->MsgCancelOK(QStringLiteral("Edit composite item|"))
                         .Embed(nested.Panel.get(), 1, 1, 1, 1)
                         .SizeToMainForm(90, TDlgAlign::Center)
