@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "composite/CompositeTiles.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
@@ -14,8 +13,8 @@
 #include "editor/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/ActionTable.h"
+#include "editor/composite/TilePreparation.h"
 #include "editor/dialogs/Dlg.h"
-#include "editor/dialogs/DlgProgressSink.h"
 #include "editor/dialogs/FormDocPage.h"
 #include "editor/files/FileDialog.h"
 #include "global/Errors.h"
@@ -428,24 +427,10 @@ void TDocCommands::AddLayer(int ALayerType)
 
 void TDocCommands::RenderPreviews(bool ARender)
 {
-    // Without a sink of the host's the preparation shows the dialog builder's panel.
-    std::unique_ptr<TDlgProgressSink> sink;
-    if (!FView.ProgressSink) {
-        sink = std::make_unique<TDlgProgressSink>(FHost ? FHost->window() : nullptr);
-        FView.ProgressSink = sink.get();
-    }
-    struct TRestore
-    {
-        TDocView &View;
-        bool Own;
-        ~TRestore()
-        {
-            if (Own)
-                View.ProgressSink = nullptr;
-        }
-    } restore{FView, sink != nullptr};
-    TuCompositeTiles::UpdateCompositeTiles(FView, ARender, false);
+    const QString error = TuTilePreparation::Run(FEditor, ARender);
     FView.Repaint();
+    if (!error.isEmpty())
+        throw EKvError(error);
 }
 
 void TDocCommands::Nudge(double ADx, double ADy)
