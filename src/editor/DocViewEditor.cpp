@@ -13,6 +13,7 @@
 #include "document/DocLayer.h"
 #include "editor/Browser.h"
 #include "editor/DocViewSignals.h"
+#include "editor/Help.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/canvas/HitTest.h"
 #include "editor/dialogs/Dlg.h"
@@ -20,7 +21,8 @@
 #include "render/PageCompositor.h"
 
 TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
-    : QWidget(AParent), FView(AView), FSignals(std::make_unique<TDocViewSignals>(AView))
+    : QWidget(AParent), HelpUrl(TuHelp::DefaultHelpUrl()), FView(AView),
+      FSignals(std::make_unique<TDocViewSignals>(AView))
 {
     setObjectName("DocViewEditor");
     FRootLayout = new QVBoxLayout(this);
@@ -189,7 +191,7 @@ void TDocViewEditor::EditorWait()
 
 void TDocViewEditor::HelpOpen(const QString &AAnchor)
 {
-    TuBrowser::OpenUrl(QUrl(HelpUrl + AAnchor));
+    TuBrowser::OpenUrl(TuHelp::PageUrl(HelpUrl, AAnchor));
 }
 
 void TDocViewEditor::SetShowPlotGrid(bool AValue)

@@ -66,8 +66,9 @@ public:
     // For nested editors in overlay dialogs: fits the page on the first call, and runs
     // the idle processing every time.
     void EditorWait();
-    // Opens HelpUrl followed by AAnchor in the web browser.
+    // Opens the page of AAnchor under HelpUrl in the web browser (TuHelp::PageUrl).
     void HelpOpen(const QString &AAnchor);
+    // The pages shipped with the program by default (TuHelp::DefaultHelpUrl).
     QString HelpUrl;
 
     bool ShowPlotGrid() const { return FShowPlotGrid; }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -105,8 +106,10 @@ QString TuPath::GetSharedDocumentsPath()
 #elif defined(Q_OS_MACOS)
     return QStringLiteral("/Users/Shared/");
 #else
-    // Variable data of locally installed programs, one folder for all users.
-    return QStringLiteral("/var/local/");
+    // No desktop here has a documents folder shared by all users that they may write:
+    // the user's own documents folder serves.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QString() : IncludeTrailingPathDelimiter(documents);
 #endif
 }
 

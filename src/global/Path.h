@@ -14,8 +14,9 @@ public:
 
     // Folder of the running program, ending with a delimiter.
     static QString GetAppPath();
-    // The machine-wide documents folder shared by all users, ending with a delimiter;
-    // empty when it cannot be named. SetSharedDocumentsPath replaces it (tests, or a
+    // The machine-wide documents folder shared by all users (on Linux, where there is
+    // none, the user's documents folder), ending with a delimiter; empty when it cannot
+    // be named. SetSharedDocumentsPath replaces it (tests, or a
     // host that keeps its data elsewhere); an empty value restores the system's folder.
     static QString GetSharedDocumentsPath();
     static void SetSharedDocumentsPath(const QString &APath);
