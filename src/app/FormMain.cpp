@@ -1,0 +1,278 @@
+#include "app/FormMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/AppGlobals.h"
+#include "app/Dashboard.h"
+#include "app/DashboardLinks.h"
+#include "app/FormDeveloper.h"
+#include "app/FormHome.h"
+#include "app/FormOptions.h"
+#include "app/StringListEx.h"
+#include "document/DocHelper.h"
+#include "document/DocLayer.h"
+#include "document/DocView.h"
+#include "editor/DocViewEditor.h"
+#include "editor/dialogs/Dlg.h"
+#include "global/Path.h"
+
+const QString TFormMain::CTitle = QStringLiteral("Kavora - Beta3");
+const QString TFormMain::CCloseNotAllowed =
+    QStringLiteral("Closing of application is possible after current process has finished. ");
+const QString TFormMain::CCloseQuestion = QStringLiteral("Close application and discard changes? ");
+
+namespace {
+
+// Ctrl+Alt+Shift+D: nothing a user presses by chance.
+const QKeySequence CDeveloperKey(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D);
+
+} // namespace
+
+TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Kavora"));
+    setWindowIcon(QIcon(TFormHome::ImagePath(QStringLiteral("kavora"))));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF2));
+    setPalette(pal);
+    TuDlgEx::SetAppMainForm(this);
+    FDlg = std::make_unique<TuDlg>(this);
+
+    AllowClose = true;
+    TAppGlobals::CreateGlobals();
+
+    auto *central = new QWidget;
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FPages = new QStackedWidget;
+    FHome = new TFormHome;
+    FDesignerArea = new QWidget;
+    FDesignerArea->setObjectName(QStringLiteral("DesignerArea"));
+    FPages->addWidget(FHome);
+    FPages->addWidget(FDesignerArea);
+    FPages->setCurrentWidget(FHome);
+    column->addWidget(FPages, 1);
+    setCentralWidget(central);
+    // A window of its own, so the home screen keeps its size beside it.
+    FDeveloper = new TFormDeveloper(this);
+    FDeveloper->setWindowFlag(Qt::Tool);
+    FDeveloper->setWindowTitle(QStringLiteral("Kavora - Developer"));
+    FDeveloper->hide();
+
+    FHintLabel = new QLabel(QStringLiteral("..."));
+    FHintLabel->setObjectName(QStringLiteral("StatusHint"));
+    FHintLabel->setContentsMargins(8, 0, 24, 0);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setFixedHeight(22);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar { border-top: 1px solid #d5d5d5; }"));
+    statusBar()->addWidget(FHintLabel, 1);
+
+    FDocView = std::make_unique<TDocView>();
+    FEditor = new TDocViewEditor(*FDocView);
+    FDocView->DefaultPlaceholders = TDocHelper::DefaultPlaceHolders();
+    FEditor->SetOptions({TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor});
+    FEditor->InitGui(FDesignerArea);
+
+    FDashboard = new TDashboard(TFormHome::InitialDashboard(), this);
+    connect(FDashboard, &TDashboard::Changed, FHome, &TFormHome::ShowDashboard);
+    connect(FDashboard, &TDashboard::Note, FDeveloper, &TFormDeveloper::Log);
+    FDashboardLinks = std::make_unique<TDashboardLinks>(*FDocView, TAppGlobals::Dlg());
+    FDashboardLinks->OnOpenDesigner = [this] { OpenDesigner(false); };
+    FDashboardLinks->OnNote = [this](const QString &ANote) { FDeveloper->Log(ANote); };
+    connect(FHome, &TFormHome::LinkClicked, this, [this](const QString &AAnchor) {
+        try {
+            FDashboardLinks->LinkClick(AAnchor);
+        } catch (const std::exception &e) {
+            FDlg->MsgOK(QString::fromUtf8(e.what())).Show();
+        }
+    });
+
+    connect(FHome->ActionKvCompositeEasy, &QAction::triggered, this, [this] { OpenDesigner(true); });
+    connect(FHome->ActionKvCompositeStd, &QAction::triggered, this, [this] { OpenDesigner(false); });
+    connect(FHome->ActionSettings, &QAction::triggered, this, &TFormMain::ShowSettings);
+    connect(FHome->ActionHelp, &QAction::triggered, this, [this] { FEditor->HelpOpen(QStringLiteral("/help-kavora/")); });
+
+    // Ctrl+Q on every desktop (the platform's Quit key is empty on some).
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto *developer = new QShortcut(CDeveloperKey, this);
+    connect(developer, &QShortcut::activated, this, &TFormMain::ShowDeveloper);
+    FDeveloper->OnDiagnostics = [this] { return Diagnostics(); };
+    FDeveloper->OnLayoutText = [this] { return FDocView->SaveToText(false, false); };
+
+    resize(1148, 752);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TFormMain::~TFormMain()
+{
+    if (!FStateSaved)
+        SaveState();
+    // The editor borrows the view: it goes first.
+    delete FEditor;
+    if (TuDlgEx::AppMainForm() == this)
+        TuDlgEx::SetAppMainForm(nullptr);
+}
+
+void TFormMain::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (!FFirstShown) {
+        FFirstShown = true;
+        FirstShow();
+    }
+}
+
+void TFormMain::FirstShow()
+{
+    TAppGlobals::LoadOpt();
+    TDocViewOptions options = FEditor->Options();
+    for (TDocViewOption o : {TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor,
+                             TDocViewOption::CompositeLayer, TDocViewOption::HomeTab})
+        options.Include(o);
+    FEditor->SetOptions(options);
+    FEditor->OnTabHomeClick = [this] { ShowHome(); };
+    UpdateTitle();
+    FDashboard->CacheFilename = TAppGlobals::DashboardFilename();
+    FDashboard->Url = TAppGlobals::DashboardUrl();
+    FDashboard->LoadCache();
+    FDashboard->Fetch();
+}
+
+void TFormMain::OpenDesigner(bool AEasyMode)
+{
+    TDocViewOptions options = FEditor->Options();
+    if (AEasyMode)
+        options.Include(TDocViewOption::EasyModeTab);
+    else
+        options.Exclude(TDocViewOption::EasyModeTab);
+    FEditor->SetOptions(options);
+    FPages->setCurrentWidget(FDesignerArea);
+    UpdateTitle();
+    QCoreApplication::processEvents();
+    FEditor->Zoom(0);
+}
+
+void TFormMain::ShowHome()
+{
+    FPages->setCurrentWidget(FHome);
+    UpdateTitle();
+}
+
+bool TFormMain::HomeShown() const
+{
+    return FPages->currentWidget() == FHome;
+}
+
+void TFormMain::ShowSettings()
+{
+    if (!FFormOptions)
+        FFormOptions = new TFormOptions(TAppGlobals::Opt(), this);
+    FFormOptions->hide();
+    if (FFormOptions->ShowDialog(TAppGlobals::Dlg()))
+        TAppGlobals::SaveOpt();
+}
+
+void TFormMain::OpenFile(const QString &APath)
+{
+    OpenDesigner(false);
+    try {
+        FDocView->LoadFromFile(APath);
+    } catch (const std::exception &e) {
+        FDlg->MsgOK(QString::fromUtf8(e.what())).Show();
+    }
+    FEditor->InitView(true);
+}
+
+void TFormMain::ShowDeveloper()
+{
+    showNormal();
+    resize(1280, 720);
+    FDeveloper->Refresh();
+    FDeveloper->resize(900, 320);
+    FDeveloper->move(frameGeometry().left(), qMax(0, frameGeometry().bottom() - 320));
+    FDeveloper->show();
+    FDeveloper->raise();
+}
+
+bool TFormMain::event(QEvent *AEvent)
+{
+    // Every hint of the application ends here: the status bar shows the current one.
+    if (AEvent->type() == QEvent::StatusTip) {
+        SetHint(static_cast<QStatusTipEvent *>(AEvent)->tip());
+        return true;
+    }
+    return QMainWindow::event(AEvent);
+}
+
+void TFormMain::SetHint(const QString &AHint)
+{
+    FHintLabel->setText(AHint);
+}
+
+void TFormMain::closeEvent(QCloseEvent *AEvent)
+{
+    if (!CloseQuery()) {
+        AEvent->ignore();
+        return;
+    }
+    SaveState();
+    AEvent->accept();
+}
+
+bool TFormMain::CloseQuery()
+{
+    if (!AllowClose) {
+        FDlg->MsgOK(CCloseNotAllowed).Show();
+        return false;
+    }
+    if (FDocView->CanUndo())
+        return FDlg->MsgYesNo(CCloseQuestion).Show();
+    return true;
+}
+
+void TFormMain::SaveState()
+{
+    FStateSaved = true;
+    TAppGlobals::DestroyGlobals();
+}
+
+void TFormMain::UpdateTitle()
+{
+    setWindowTitle(FFirstShown ? CTitle : QStringLiteral("Kavora"));
+}
+
+QString TFormMain::Diagnostics() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Qt %1, platform %2, device pixel ratio %3")
+                 .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName())
+                 .arg(devicePixelRatioF());
+    lines << QStringLiteral("Program folder: %1").arg(TuPath::GetAppPath());
+    lines << QStringLiteral("Options file: %1").arg(TAppGlobals::OptionsFilename());
+    lines << QStringLiteral("Dashboard cache: %1").arg(TAppGlobals::DashboardFilename());
+    lines << QStringLiteral("Dashboard address: %1").arg(FDashboard->Url);
+    lines << QStringLiteral("Layout folder: %1").arg(TAppGlobals::LayoutFolder());
+    lines << QStringLiteral("Help: %1").arg(FEditor->HelpUrl);
+    lines << QStringLiteral("Document: %1 x %2 px, %3 layers, %4")
+                 .arg(FDocView->Document()->Width())
+                 .arg(FDocView->Document()->Height())
+                 .arg(FDocView->LayerCount())
+                 .arg(FDocView->CanUndo() ? QStringLiteral("changed") : QStringLiteral("unchanged"));
+    if (TAppGlobals::Exists())
+        lines << QString() << QStringLiteral("Options:") << TAppGlobals::Opt();
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The main window: the home screen or the designer, a status bar with the current
+// hint, and the application's start and end. Wiring only: the home screen, the
+// dashboard, its links, the settings and the globals each live in their own class.
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class TDashboard;
+class TDashboardLinks;
+class TDocView;
+class TDocViewEditor;
+class TFormDeveloper;
+class TFormHome;
+class TFormOptions;
+class TuDlg;
+
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget *AParent = nullptr);
+    ~TFormMain() override;
+
+    TDocView &DocView() const { return *FDocView; }
+    TDocViewEditor &Editor() const { return *FEditor; }
+    TFormHome &Home() const { return *FHome; }
+    TDashboard &Dashboard() const { return *FDashboard; }
+    TDashboardLinks &DashboardLinks() const { return *FDashboardLinks; }
+    QWidget *DesignerArea() const { return FDesignerArea; }
+    TFormDeveloper *Developer() const { return FDeveloper; }
+    // The dialogs of the main window (overlays on it).
+    TuDlg &Dlg() const { return *FDlg; }
+
+    // While false a task that must not be interrupted runs: closing is refused.
+    bool AllowClose = true;
+
+    // Easy mode shows the toolbar's three steps only; the document stays as it is.
+    void OpenDesigner(bool AEasyMode);
+    void ShowHome();
+    bool HomeShown() const;
+    // The settings dialog; saves the options at once when confirmed.
+    void ShowSettings();
+    // A layout named on the command line, opened in the standard-mode designer.
+    void OpenFile(const QString &APath);
+    // Shows the developer panel with the window at 1280 x 720.
+    void ShowDeveloper();
+
+    static const QString CTitle;
+    static const QString CCloseNotAllowed;
+    static const QString CCloseQuestion;
+
+protected:
+    bool event(QEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+
+private:
+    void FirstShow();
+    bool CloseQuery();
+    void SaveState();
+    void UpdateTitle();
+    void SetHint(const QString &AHint);
+    QString Diagnostics() const;
+
+    std::unique_ptr<TDocView> FDocView;
+    std::unique_ptr<TuDlg> FDlg;
+    QStackedWidget *FPages = nullptr;
+    QWidget *FDesignerArea = nullptr;
+    TDocViewEditor *FEditor = nullptr;
+    TFormHome *FHome = nullptr;
+    TDashboard *FDashboard = nullptr;
+    std::unique_ptr<TDashboardLinks> FDashboardLinks;
+    QPointer<TFormOptions> FFormOptions;
+    TFormDeveloper *FDeveloper = nullptr;
+    QLabel *FHintLabel = nullptr;
+    bool FFirstShown = false;
+    bool FStateSaved = false;
+};

@@ -1,0 +1,64 @@
+#include "app/FormOptions.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/AppGlobals.h"
+#include "app/StringListEx.h"
+#include "editor/dialogs/Dlg.h"
+
+namespace {
+
+constexpr int CJpgQualityFallback = 90;
+
+} // namespace
+
+TFormOptions::TFormOptions(TStringListEx &AOpt, QWidget *AParent) : QWidget(AParent), FOpt(AOpt)
+{
+    setObjectName(QStringLiteral("FormOptions"));
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("OptionsTabs"));
+    auto *common = new QWidget;
+    common->setObjectName(QStringLiteral("TabCommon"));
+    tabs->addTab(common, QStringLiteral("Common"));
+
+    auto *grid = new QGridLayout(common);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    auto *label = new QLabel(QStringLiteral("Jpeg Quality (10-100)"));
+    FSpinJpgQuality = new QSpinBox;
+    FSpinJpgQuality->setObjectName(QStringLiteral("SpinJpgQuality"));
+    FSpinJpgQuality->setRange(10, 100);
+    FSpinJpgQuality->setValue(TAppGlobals::DefaultJpgQuality);
+    FSpinJpgQuality->setMinimumWidth(90);
+    label->setBuddy(FSpinJpgQuality);
+    auto *explanation = new QLabel(QStringLiteral("Quality setting for created images, 100=best, 85=recommended"));
+    explanation->setObjectName(QStringLiteral("LabelJpgQualityInfo"));
+    explanation->setWordWrap(true);
+    QPalette pal = explanation->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    explanation->setPalette(pal);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(FSpinJpgQuality, 0, 1);
+    grid->addWidget(explanation, 0, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs);
+}
+
+bool TFormOptions::ShowDialog(TuDlgEx &ADlg)
+{
+    FSpinJpgQuality->setValue(FOpt.GetValueIntDef(TAppGlobals::CExportJpgQuality, CJpgQualityFallback));
+    ADlg.MsgCancelOK(QStringLiteral("Application Settings|")).Embed(this, 1, 1, 1, 1).SizeToMainForm(80);
+    if (!ADlg.Show())
+        return false;
+    FOpt.SetValueInt(TAppGlobals::CExportJpgQuality, FSpinJpgQuality->value());
+    return true;
+}

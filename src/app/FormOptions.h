@@ -1,0 +1,27 @@
+#pragma once
+// The "Application Settings" content: one tab "Common" with the JPEG quality of
+// created images. ShowDialog embeds it in a dialog of the given builder.
+#include <QWidget>
+
+class QSpinBox;
+class TStringListEx;
+class TuDlgEx;
+
+class TFormOptions : public QWidget
+{
+    Q_OBJECT
+public:
+    // AOpt is borrowed: the options list the dialog reads and writes.
+    explicit TFormOptions(TStringListEx &AOpt, QWidget *AParent = nullptr);
+
+    // Loads the spin box (90 when the stored text is not a number), shows the dialog
+    // with Cancel and OK sized to 80 % of the main window, and on OK stores the value.
+    // True when confirmed.
+    bool ShowDialog(TuDlgEx &ADlg);
+
+    QSpinBox *SpinJpgQuality() const { return FSpinJpgQuality; }
+
+private:
+    TStringListEx &FOpt;
+    QSpinBox *FSpinJpgQuality;
+};

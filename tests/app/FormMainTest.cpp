@@ -1,0 +1,273 @@
+// The application window: start-up, the home screen and the two modes, closing, hints,
+// keys, help, dashboard links and the developer panel.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "app/AppGlobals.h"
+#include "app/Dashboard.h"
+#include "app/FormDeveloper.h"
+#include "app/FormHome.h"
+#include "app/FormMain.h"
+#include "app/StringListEx.h"
+#include "document/DocLayer.h"
+#include "document/DocView.h"
+#include "editor/DocViewEditor.h"
+
+using KvAppTest::AppFixture;
+using KvAppTest::THttpAnswer;
+using KvAppTest::THttpServer;
+
+class FormMain : public AppFixture
+{
+protected:
+    // A window as the program shows it, fetching from the test's server.
+    std::unique_ptr<TFormMain> Start(const QByteArray &AOptions = QByteArray())
+    {
+        const QByteArray server = "DashboardUrl=" + Server.Url().toUtf8() + "\r\n";
+        WriteAll(OptionsFile(), AOptions.contains("DashboardUrl=") ? AOptions : server + AOptions);
+        auto window = std::make_unique<TFormMain>();
+        EXPECT_EQ(window->windowTitle(), "Kavora");
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window;
+    }
+
+    template <typename T = QWidget>
+    static T *Find(QWidget *AWindow, const char *AName)
+    {
+        T *w = AWindow->findChild<T *>(QLatin1String(AName));
+        EXPECT_NE(w, nullptr) << AName;
+        return w;
+    }
+
+    // A change that can be undone.
+    static void Change(TFormMain &AWindow)
+    {
+        TDocView &view = AWindow.DocView();
+        view.UndoReset();
+        view.LayerAdd(TLayerType::Rectangle, 10, 10, 100, 100);
+        view.UndoAdd();
+        ASSERT_TRUE(view.CanUndo());
+    }
+
+    THttpServer Server;
+};
+
+TEST_F(FormMain, StartsOnTheHomeScreenWithTheDesignerReady)
+{
+    Server.Answers = {THttpAnswer{200, "Title1=Tips\r\nContent1=First<BR>Second", {}, 0, false}};
+    auto window = Start();
+    EXPECT_EQ(window->windowTitle(), "Kavora - Beta3");
+    EXPECT_TRUE(window->HomeShown());
+    EXPECT_FALSE(window->DesignerArea()->isVisible());
+    EXPECT_EQ(window->size(), QSize(1148, 752));
+    EXPECT_EQ(Find<QLabel>(window.get(), "StatusHint")->text(), "...");
+    const TDocViewOptions options = window->Editor().Options();
+    for (TDocViewOption o : {TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor,
+                             TDocViewOption::CompositeLayer, TDocViewOption::HomeTab})
+        EXPECT_TRUE(options.Contains(o)) << int(o);
+    for (TDocViewOption o : {TDocViewOption::EasyModeTab, TDocViewOption::EasyModeBtn, TDocViewOption::CloseBtn,
+                             TDocViewOption::TeamLayer})
+        EXPECT_FALSE(options.Contains(o)) << int(o);
+    EXPECT_TRUE(window->DocView().DefaultPlaceholders.startsWith("FilenamePart1\r\nFilenamePart2\r\n"));
+    EXPECT_TRUE(window->DocView().DefaultPlaceholders.endsWith("FilenameExt\r\nParentPath\r\n"));
+
+    // The dashboard is fetched once the window shows; its card takes the answer.
+    ASSERT_TRUE(WaitFor([&] { return window->Dashboard().Shown().Title1 == "Tips"; }));
+    EXPECT_EQ(Find<QLabel>(window.get(), "TitleHelpers")->text(), "Tips");
+    EXPECT_EQ(Find<QLabel>(window.get(), "ContentHelpers")->text(), "First<br/>Second");
+    EXPECT_EQ(ReadAll(CacheFile()), "Title1=Tips\r\nContent1=First<BR>Second\r\n");
+}
+
+TEST_F(FormMain, TheHomePanelIsCentredWithCardsOverTheirShadowsAndPictures)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    QWidget *panel = Find(window.get(), "HomePanel");
+    QWidget *home = &window->Home();
+    EXPECT_EQ(panel->size(), QSize(816, 514));
+    EXPECT_LE(std::abs(panel->x() * 2 + 816 - home->width()), 1);
+    EXPECT_LE(std::abs(panel->y() * 2 + 514 - home->height()), 1);
+
+    QWidget *cards[] = {Find(window.get(), "CardApplication"), Find(window.get(), "CardHelpers"),
+                        Find(window.get(), "CardNews")};
+    const double shares[] = {0.30, 0.3506, 0.3494};
+    int total = 0;
+    for (QWidget *card : cards)
+        total += card->width();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(cards[i]->width(), shares[i] * total, 1.0) << i;
+
+    // Below and right of a card lies its shadow, darker than the window; above it none.
+    const QImage shot = home->grab().toImage();
+    const QRect card(cards[1]->mapTo(home, QPoint(0, 0)), cards[1]->size());
+    const QColor window_(0xF2, 0xF2, 0xF2);
+    const QColor below = shot.pixelColor(card.center().x(), card.bottom() + 2);
+    const QColor above = shot.pixelColor(card.center().x(), card.top() - 3);
+    EXPECT_LT(below.lightness(), window_.lightness() - 25) << below.name().toStdString();
+    EXPECT_EQ(above.name(), window_.name());
+    EXPECT_EQ(shot.pixelColor(card.center()), QColor(Qt::white));
+
+    // The drawings load (the SVG image plugin is there) and are not blank.
+    for (const char *name : {"HomeBanner", "HomeSideLeft", "HomeSideRight"}) {
+        const QLabel *picture = Find<QLabel>(window.get(), name);
+        ASSERT_FALSE(picture->pixmap().isNull()) << name;
+        EXPECT_TRUE(picture->isVisible()) << name;
+        const QImage image = picture->pixmap().toImage();
+        EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0) << name;
+    }
+    EXPECT_FALSE(window->windowIcon().isNull());
+}
+
+TEST_F(FormMain, EasyAndStandardModeAndBackHomeKeepTheDocument)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    Change(*window);
+    const QString document = window->DocView().SaveToText(false, false);
+
+    QTest::mouseClick(Find<QPushButton>(window.get(), "LinkKvCompositeEasy"), Qt::LeftButton);
+    EXPECT_FALSE(window->HomeShown());
+    EXPECT_TRUE(window->DesignerArea()->isVisible());
+    EXPECT_TRUE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));
+    // The page is fitted into the window: neither larger than it nor much smaller.
+    const double fitted = window->Editor().ZoomFactor();
+    EXPECT_GT(fitted, 0.05);
+    EXPECT_LT(fitted, 2.0);
+
+    ASSERT_TRUE(window->Editor().OnTabHomeClick);
+    window->Editor().OnTabHomeClick();
+    EXPECT_TRUE(window->HomeShown());
+    EXPECT_FALSE(window->DesignerArea()->isVisible());
+
+    QTest::mouseClick(Find<QPushButton>(window.get(), "LinkKvCompositeStd"), Qt::LeftButton);
+    EXPECT_FALSE(window->HomeShown());
+    EXPECT_FALSE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));
+    EXPECT_EQ(window->DocView().SaveToText(false, false), document);
+    EXPECT_TRUE(window->DocView().CanUndo());
+}
+
+TEST_F(FormMain, ClosingAsksOnlyWithChangesAndWritesTheOptions)
+{
+    {
+        auto window = Start("DashboardUrl=\r\n");
+        AnswerDialogs(mrNo);
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(Asked.isEmpty());
+        EXPECT_TRUE(ReadAll(OptionsFile()).contains("ExportJpgQuality=85\r\n"));
+    }
+    auto window = Start("DashboardUrl=\r\n");
+    Change(*window);
+    AnswerDialogs(mrNo);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Asked, QStringList{"|" + TFormMain::CCloseQuestion});
+
+    // Ctrl+Q asks the same way.
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_TRUE(window->isVisible());
+
+    window->AllowClose = false;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(Asked.last(), "|" + TFormMain::CCloseNotAllowed);
+
+    window->AllowClose = true;
+    QFile::remove(OptionsFile());
+    AnswerDialogs(mrYes);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(OptionsFile()));
+}
+
+TEST_F(FormMain, SettingsAreSavedAtOnceOnOK)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    QFile::remove(OptionsFile());
+    TuDlgEx::SetShownHook([](TuDlgEx &ADlg) {
+        auto *spin = ADlg.Content()->findChild<QSpinBox *>("SpinJpgQuality");
+        ASSERT_NE(spin, nullptr);
+        spin->setValue(95);
+        QTimer::singleShot(0, &ADlg, [&ADlg] { ADlg.ClickButton(mrOk); });
+    });
+    QTest::mouseClick(Find<QPushButton>(window.get(), "LinkSettings"), Qt::LeftButton);
+    EXPECT_TRUE(ReadAll(OptionsFile()).contains("ExportJpgQuality=95\r\n"));
+}
+
+TEST_F(FormMain, HintsShowInTheStatusBarAndKeysReachTheView)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    auto *easy = Find<QPushButton>(window.get(), "LinkKvCompositeEasy");
+    QStatusTipEvent tip(easy->statusTip());
+    QCoreApplication::sendEvent(easy, &tip);
+    EXPECT_EQ(Find<QLabel>(window.get(), "StatusHint")->text(), window->Home().ActionKvCompositeEasy->statusTip());
+
+    QTest::keyPress(window.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(window->Editor().KeyCtrlIsDown);
+    EXPECT_TRUE(window->Editor().KeyShiftIsDown);
+    QTest::keyRelease(window.get(), Qt::Key_A, Qt::NoModifier);
+    EXPECT_FALSE(window->Editor().KeyCtrlIsDown);
+}
+
+TEST_F(FormMain, HelpOpensTheShippedStartPage)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    QTest::mouseClick(Find<QToolButton>(window.get(), "HomeHelp"), Qt::LeftButton);
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_TRUE(Opened[0].isLocalFile()) << qPrintable(Opened[0].toString());
+    EXPECT_TRUE(Opened[0].toLocalFile().endsWith("/help/help-kavora.html"));
+    EXPECT_TRUE(QFile::exists(Opened[0].toLocalFile()));
+}
+
+TEST_F(FormMain, ADashboardLinkLoadsTheTemplateIntoTheStandardDesigner)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    AnswerDialogs(mrYes);
+    emit window->Home().LinkClicked("#openrc#RESTESSELO_NONAMES1");
+    EXPECT_FALSE(window->HomeShown());
+    EXPECT_FALSE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));
+    EXPECT_EQ(qRound(window->DocView().Document()->Width()), 3508);
+
+    // A web link opens the browser and nothing else.
+    window->ShowHome();
+    emit window->Home().LinkClicked("https://kavora.app/");
+    EXPECT_TRUE(window->HomeShown());
+    EXPECT_EQ(Opened, QList<QUrl>{QUrl("https://kavora.app/")});
+}
+
+TEST_F(FormMain, ALayoutFromTheCommandLineOpensInTheStandardDesigner)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Class.KvLayout");
+    {
+        TDocView view;
+        view.InitDocument(640, 480, true, false);
+        view.LayerAdd(TLayerType::Ellipse, 0, 0, 10, 10);
+        ASSERT_TRUE(view.SaveToFile(path));
+    }
+    auto window = Start("DashboardUrl=\r\n");
+    window->OpenFile(path);
+    EXPECT_FALSE(window->HomeShown());
+    EXPECT_FALSE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));
+    EXPECT_EQ(window->DocView().LayerCount(), 1);
+    EXPECT_EQ(qRound(window->DocView().Document()->Width()), 640);
+}
+
+TEST_F(FormMain, TheDeveloperKeyRevealsThePanel)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    EXPECT_FALSE(window->Developer()->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(window->Developer()->isVisible());
+    EXPECT_EQ(window->size(), QSize(1280, 720));
+    const QString diagnostics =
+        window->Developer()->findChild<QPlainTextEdit *>("DeveloperDiagnostics")->toPlainText();
+    EXPECT_TRUE(diagnostics.contains(OptionsFile())) << qPrintable(diagnostics);
+    EXPECT_TRUE(window->Developer()->LogText().contains("nothing fetched"));
+}
