@@ -154,6 +154,12 @@ void TFormMain::FirstShow()
 
 void TFormMain::OpenDesigner(bool AEasyMode)
 {
+    // The layout pickers start there: made when the designer is first used.
+    if (!FLayoutFolderChecked) {
+        FLayoutFolderChecked = true;
+        TAppGlobals::EnsureWritableFolder(TAppGlobals::LayoutFolder(),
+                                          QStringLiteral("Layouts can still be opened and saved in other folders."));
+    }
     TDocViewOptions options = FEditor->Options();
     if (AEasyMode)
         options.Include(TDocViewOption::EasyModeTab);

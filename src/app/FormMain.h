@@ -78,4 +78,5 @@ private:
     QLabel *FHintLabel = nullptr;
     bool FFirstShown = false;
     bool FStateSaved = false;
+    bool FLayoutFolderChecked = false;
 };

@@ -20,6 +20,7 @@
 #include "app/AppGlobals.h"
 #include "editor/Browser.h"
 #include "editor/dialogs/Dlg.h"
+#include "global/Path.h"
 
 namespace KvAppTest {
 
@@ -33,6 +34,7 @@ protected:
         FOldCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigDir()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(CacheDir()));
+        TuPath::SetSharedDocumentsPath(DocumentsDir());
         TuBrowser::Override = [this](const QUrl &AUrl) {
             Opened.append(AUrl);
             return true;
@@ -45,12 +47,14 @@ protected:
         TuBrowser::Override = {};
         TuDlgEx::SetShownHook({});
         TuDlgEx::SetPickerOverride({});
+        TuPath::SetSharedDocumentsPath(QString());
         qputenv("XDG_CONFIG_HOME", FOldConfig);
         qputenv("XDG_CACHE_HOME", FOldCache);
     }
 
     QString ConfigDir() const { return FHome.filePath(QStringLiteral("config")); }
     QString CacheDir() const { return FHome.filePath(QStringLiteral("cache")); }
+    QString DocumentsDir() const { return FHome.filePath(QStringLiteral("documents")); }
     QString OptionsFile() const { return ConfigDir() + QStringLiteral("/Kavora/Kavora.options"); }
     QString CacheFile() const { return CacheDir() + QStringLiteral("/Kavora/Kavora.dashboard"); }
 

@@ -133,7 +133,9 @@ TEST_F(FormMain, EasyAndStandardModeAndBackHomeKeepTheDocument)
     Change(*window);
     const QString document = window->DocView().SaveToText(false, false);
 
+    EXPECT_FALSE(QFileInfo::exists(DocumentsDir() + "/KvLayout"));
     QTest::mouseClick(Find<QPushButton>(window.get(), "LinkKvCompositeEasy"), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(DocumentsDir() + "/KvLayout").isDir()) << "the pickers' folder is made on first use";
     EXPECT_FALSE(window->HomeShown());
     EXPECT_TRUE(window->DesignerArea()->isVisible());
     EXPECT_TRUE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));

@@ -90,9 +90,10 @@ TEST_F(Options, AFolderThatCannotBeMadeIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(Asked.size(), 1);
 }
 
-TEST(AppFolders, LayoutPickersStartInTheDocumentsFolder)
+TEST_F(Options, LayoutPickersStartInTheDocumentsFolder)
 {
-    EXPECT_TRUE(TAppGlobals::LayoutFolder().endsWith("KvLayout"));
+    EXPECT_EQ(TAppGlobals::LayoutFolder(), DocumentsDir() + "/KvLayout");
+    TuPath::SetSharedDocumentsPath(QString());
     EXPECT_TRUE(TAppGlobals::DefaultDashboardUrl().startsWith(TuHelp::MakerSite() + "/wp-content/uploads/"));
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
     EXPECT_TRUE(TAppGlobals::LayoutFolder().startsWith(
