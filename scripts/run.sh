@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds what is needed and runs the program. Arguments go to kavora-render.
+# Builds what is needed and runs the program. Arguments go to kavora-render;
+# "designer [FILE.KvLayout]" starts the designer instead (it needs a display).
 # Without arguments it renders the bundled class composite example with generated
 # sample photos (no display needed) and prints where the image went.
 set -euo pipefail
@@ -7,6 +8,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KAVORA_BUILD_DIR:-$root/build}"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ "${1:-}" = "designer" ]; then
+  shift
+  cmake --build "$build" --target kavora >/dev/null
+  exec "$build/src/app/kavora" "$@"
+fi
 cmake --build "$build" --target kavora-render >/dev/null
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR="$(mktemp -d)"
