@@ -20,11 +20,13 @@ static void InitDashboardResources()
     Q_INIT_RESOURCE(dashboard);
 }
 
-TDashboardLinks::TDashboardLinks(TDocView &AView, TuDlgEx &ADlg)
-    : AppPath(TuPath::GetAppPath()), FView(AView), FDlg(ADlg)
+TDashboardLinks::TDashboardLinks(TDocView &AView)
+    : AppPath(TuPath::GetAppPath()), FView(AView), FDlg(std::make_unique<TuDlg>(nullptr))
 {
     OnOpenFile = [this](const QString &APath) { FView.LoadFromFile(APath); };
 }
+
+TDashboardLinks::~TDashboardLinks() = default;
 
 QString TDashboardLinks::TemplateResource(const QString &AName)
 {
@@ -94,7 +96,7 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
         try {
             OnOpenFile(path);
         } catch (const std::exception &e) {
-            FDlg.MsgOK(QString::fromUtf8(e.what())).Show();
+            FDlg->MsgOK(QString::fromUtf8(e.what())).Show();
             return;
         }
         break;
@@ -106,7 +108,7 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
 
 bool TDashboardLinks::Confirmed()
 {
-    return FDlg.MsgYesNo(CQuestion).Show();
+    return FDlg->MsgYesNo(CQuestion).Show();
 }
 
 void TDashboardLinks::Note(const QString &ANote) const

@@ -6,15 +6,20 @@
 // mode. Anything else does nothing.
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TDocView;
-class TuDlgEx;
+class TuDlg;
 
 class TDashboardLinks
 {
 public:
-    // AView and ADlg are borrowed (ADlg asks the question).
-    TDashboardLinks(TDocView &AView, TuDlgEx &ADlg);
+    // AView is borrowed.
+    explicit TDashboardLinks(TDocView &AView);
+    ~TDashboardLinks();
+
+    // Asks the question and reports what the loader could not read (separate windows).
+    TuDlg &Dlg() const { return *FDlg; }
 
     // Opens the designer in standard mode after a template or file was loaded.
     std::function<void()> OnOpenDesigner;
@@ -43,5 +48,5 @@ private:
     void Note(const QString &ANote) const;
 
     TDocView &FView;
-    TuDlgEx &FDlg;
+    std::unique_ptr<TuDlg> FDlg;
 };

@@ -88,7 +88,7 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     FDashboard = new TDashboard(TFormHome::InitialDashboard(), this);
     connect(FDashboard, &TDashboard::Changed, FHome, &TFormHome::ShowDashboard);
     connect(FDashboard, &TDashboard::Note, FDeveloper, &TFormDeveloper::Log);
-    FDashboardLinks = std::make_unique<TDashboardLinks>(*FDocView, TAppGlobals::Dlg());
+    FDashboardLinks = std::make_unique<TDashboardLinks>(*FDocView);
     FDashboardLinks->OnOpenDesigner = [this] { OpenDesigner(false); };
     FDashboardLinks->OnNote = [this](const QString &ANote) { FDeveloper->Log(ANote); };
     connect(FHome, &TFormHome::LinkClicked, this, [this](const QString &AAnchor) {
@@ -123,6 +123,7 @@ TFormMain::~TFormMain()
         SaveState();
     // The editor borrows the view: it goes first.
     delete FEditor;
+    FFormOptions.reset();
     if (TuDlgEx::AppMainForm() == this)
         TuDlgEx::SetAppMainForm(nullptr);
 }
@@ -186,8 +187,7 @@ bool TFormMain::HomeShown() const
 void TFormMain::ShowSettings()
 {
     if (!FFormOptions)
-        FFormOptions = new TFormOptions(TAppGlobals::Opt(), this);
-    FFormOptions->hide();
+        FFormOptions = std::make_unique<TFormOptions>(TAppGlobals::Opt());
     if (FFormOptions->ShowDialog(TAppGlobals::Dlg()))
         TAppGlobals::SaveOpt();
 }

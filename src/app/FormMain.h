@@ -3,7 +3,6 @@
 // hint, and the application's start and end. Wiring only: the home screen, the
 // dashboard, its links, the settings and the globals each live in their own class.
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 
 class QLabel;
@@ -73,7 +72,7 @@ private:
     TFormHome *FHome = nullptr;
     TDashboard *FDashboard = nullptr;
     std::unique_ptr<TDashboardLinks> FDashboardLinks;
-    QPointer<TFormOptions> FFormOptions;
+    std::unique_ptr<TFormOptions> FFormOptions;
     TFormDeveloper *FDeveloper = nullptr;
     QLabel *FHintLabel = nullptr;
     bool FFirstShown = false;

@@ -46,8 +46,7 @@ protected:
 
     QTemporaryDir AppDir;
     TDocView View;
-    TuDlg Dlg{nullptr};
-    TDashboardLinks Links{View, Dlg};
+    TDashboardLinks Links{View};
     QStringList Messages;
     QStringList Notes;
     int DesignerOpened = 0;
