@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "document/LayoutText.h"
+#include "global/Str.h"
 
 namespace {
 
@@ -270,11 +271,11 @@ QString TDashboardText::ToText() const
 
 QString TuDashboard::NormalizeLines(const QString &AText)
 {
-    QString text = AText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // Read as a line list reads it; trailing empty lines carry nothing.
+    QStringList lines = TuStr::TextToLines(AText);
+    while (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString TuDashboard::LineBreaksToBR(const QString &AText)

@@ -23,7 +23,8 @@ struct TDashboardText
 
 namespace TuDashboard {
 
-// Every line break (CR LF, CR, LF) of AText as CR LF, nothing after the last line.
+// The lines of AText (read as a line list: CR LF, CR or LF end a line, a NUL ends the
+// text) joined by CR LF, without trailing empty lines.
 QString NormalizeLines(const QString &AText);
 // Every line break as "<BR>".
 QString LineBreaksToBR(const QString &AText);
