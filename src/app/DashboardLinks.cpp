@@ -10,6 +10,7 @@
 #include "document/DocView.h"
 #include "editor/Browser.h"
 #include "editor/dialogs/Dlg.h"
+#include "global/Errors.h"
 #include "global/Path.h"
 
 const QString TDashboardLinks::CQuestion =
@@ -95,8 +96,8 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
             return;
         try {
             OnOpenFile(path);
-        } catch (const std::exception &e) {
-            FDlg->MsgOK(QString::fromUtf8(e.what())).Show();
+        } catch (...) {
+            FDlg->MsgOK(QStringLiteral("Error"), EKvError::CurrentReason()).Show();
             return;
         }
         break;

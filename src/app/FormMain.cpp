@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QShortcut>
@@ -22,8 +23,15 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "editor/DocViewEditor.h"
+#include "editor/commands/ActionTable.h"
+#include "editor/commands/DocCommands.h"
 #include "editor/dialogs/Dlg.h"
+#include "editor/files/FileDialog.h"
+#include "editor/files/Mru.h"
+#include "editor/panels/FormDocToolbar.h"
+#include "global/Errors.h"
 #include "global/Path.h"
+#include "render/ImageExport.h"
 
 const QString TFormMain::CTitle = QStringLiteral("Kavora - Beta3");
 const QString TFormMain::CCloseNotAllowed =
@@ -84,6 +92,10 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     FDocView->DefaultPlaceholders = TDocHelper::DefaultPlaceHolders();
     FEditor->SetOptions({TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor});
     FEditor->InitGui(FDesignerArea);
+    Commands().JpegQuality = [] {
+        return TAppGlobals::Exists() ? TAppGlobals::ExportJpgQuality() : TuImageExport::DefaultJpegQuality;
+    };
+    connect(&Commands().FileDialog(), &TuFileDialog::DocumentStateChanged, this, &TFormMain::DocumentStateChanged);
 
     FDashboard = new TDashboard(TFormHome::InitialDashboard(), this);
     connect(FDashboard, &TDashboard::Changed, FHome, &TFormHome::ShowDashboard);
@@ -91,11 +103,14 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     FDashboardLinks = std::make_unique<TDashboardLinks>(*FDocView);
     FDashboardLinks->OnOpenDesigner = [this] { OpenDesigner(false); };
     FDashboardLinks->OnNote = [this](const QString &ANote) { FDeveloper->Log(ANote); };
+    // A file from a link is opened as the user would open it; a template has no file.
+    FDashboardLinks->OnOpenFile = [this](const QString &APath) { Commands().OpenLayout(APath, false); };
+    FDashboardLinks->OnTemplateLoading = [this] { Commands().FileDialog().ClearFilename(); };
     connect(FHome, &TFormHome::LinkClicked, this, [this](const QString &AAnchor) {
         try {
             FDashboardLinks->LinkClick(AAnchor);
-        } catch (const std::exception &e) {
-            FDlg->MsgOK(QString::fromUtf8(e.what())).Show();
+        } catch (...) {
+            TuActionTable::ShowError(this, EKvError::CurrentReason());
         }
     });
 
@@ -146,6 +161,7 @@ void TFormMain::FirstShow()
         options.Include(o);
     FEditor->SetOptions(options);
     FEditor->OnTabHomeClick = [this] { ShowHome(); };
+    Commands().FileDialog().Mru().SetCommaText(TAppGlobals::Opt().GetValueStr(TAppGlobals::CRecentFiles));
     UpdateTitle();
     FDashboard->CacheFilename = TAppGlobals::DashboardFilename();
     FDashboard->Url = TAppGlobals::DashboardUrl();
@@ -192,15 +208,21 @@ void TFormMain::ShowSettings()
         TAppGlobals::SaveOpt();
 }
 
+TDocCommands &TFormMain::Commands() const
+{
+    // The toolbar exists from start-up to exit: the window never clears its option.
+    return qobject_cast<TFormDocToolbar *>(FEditor->FormDocToolbar())->Commands();
+}
+
 void TFormMain::OpenFile(const QString &APath)
 {
     OpenDesigner(false);
     try {
-        FDocView->LoadFromFile(APath);
-    } catch (const std::exception &e) {
-        FDlg->MsgOK(QString::fromUtf8(e.what())).Show();
+        Commands().OpenLayout(APath, false);
+    } catch (...) {
+        TuActionTable::ShowError(this, EKvError::CurrentReason());
     }
-    FEditor->InitView(true);
+    FEditor->Zoom(0);
 }
 
 void TFormMain::ShowDeveloper()
@@ -245,7 +267,7 @@ bool TFormMain::CloseQuery()
         FDlg->MsgOK(CCloseNotAllowed).Show();
         return false;
     }
-    if (FDocView->CanUndo())
+    if (Commands().CanUndo())
         return FDlg->MsgYesNo(CCloseQuestion).Show();
     return true;
 }
@@ -253,12 +275,31 @@ bool TFormMain::CloseQuery()
 void TFormMain::SaveState()
 {
     FStateSaved = true;
+    if (TAppGlobals::Exists())
+        TAppGlobals::Opt().SetValueStr(TAppGlobals::CRecentFiles, Commands().FileDialog().Mru().CommaText());
     TAppGlobals::DestroyGlobals();
+}
+
+void TFormMain::DocumentStateChanged(const QString &AFilename, bool AModified)
+{
+    FDocumentName = AFilename.isEmpty() ? QString() : QFileInfo(AFilename).fileName();
+    FDocumentModified = AModified;
+    UpdateTitle();
 }
 
 void TFormMain::UpdateTitle()
 {
-    setWindowTitle(FFirstShown ? CTitle : QStringLiteral("Kavora"));
+    if (!FFirstShown) {
+        setWindowTitle(QStringLiteral("Kavora"));
+        return;
+    }
+    // "Kavora - Beta3 - Class.KvLayout*": the file and "*" while it has changes.
+    QString title = CTitle;
+    if (!FDocumentName.isEmpty())
+        title += QStringLiteral(" - ") + FDocumentName;
+    if (FDocumentModified)
+        title += QLatin1Char('*');
+    setWindowTitle(title);
 }
 
 QString TFormMain::Diagnostics() const

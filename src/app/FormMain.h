@@ -10,6 +10,7 @@ class QStackedWidget;
 class TDashboard;
 class TDashboardLinks;
 class TDocView;
+class TDocCommands;
 class TDocViewEditor;
 class TFormDeveloper;
 class TFormHome;
@@ -28,6 +29,8 @@ public:
     TFormHome &Home() const { return *FHome; }
     TDashboard &Dashboard() const { return *FDashboard; }
     TDashboardLinks &DashboardLinks() const { return *FDashboardLinks; }
+    // The designer's commands and file workflow (the toolbar's).
+    TDocCommands &Commands() const;
     QWidget *DesignerArea() const { return FDesignerArea; }
     TFormDeveloper *Developer() const { return FDeveloper; }
     // The dialogs of the main window (overlays on it).
@@ -63,6 +66,7 @@ private:
     void UpdateTitle();
     void SetHint(const QString &AHint);
     QString Diagnostics() const;
+    void DocumentStateChanged(const QString &AFilename, bool AModified);
 
     std::unique_ptr<TDocView> FDocView;
     std::unique_ptr<TuDlg> FDlg;
@@ -78,4 +82,7 @@ private:
     bool FFirstShown = false;
     bool FStateSaved = false;
     bool FLayoutFolderChecked = false;
+    // The file the user works on, and whether it has changes (the window title).
+    QString FDocumentName;
+    bool FDocumentModified = false;
 };

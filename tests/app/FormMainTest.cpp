@@ -20,6 +20,9 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "editor/DocViewEditor.h"
+#include "editor/commands/DocCommands.h"
+#include "editor/files/FileDialog.h"
+#include "editor/files/Mru.h"
 
 using KvAppTest::AppFixture;
 using KvAppTest::THttpAnswer;
@@ -243,22 +246,55 @@ TEST_F(FormMain, ADashboardLinkLoadsTheTemplateIntoTheStandardDesigner)
     EXPECT_EQ(Opened, QList<QUrl>{QUrl("https://kavora.app/")});
 }
 
-TEST_F(FormMain, ALayoutFromTheCommandLineOpensInTheStandardDesigner)
+TEST_F(FormMain, ALayoutFromTheCommandLineOpensAsTheCurrentFileKeptInTheRecentList)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("Class.KvLayout");
+    const QString path = dir.filePath("Class, 4b.KvLayout");
     {
         TDocView view;
         view.InitDocument(640, 480, true, false);
         view.LayerAdd(TLayerType::Ellipse, 0, 0, 10, 10);
         ASSERT_TRUE(view.SaveToFile(path));
     }
-    auto window = Start("DashboardUrl=\r\n");
-    window->OpenFile(path);
-    EXPECT_FALSE(window->HomeShown());
-    EXPECT_FALSE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));
-    EXPECT_EQ(window->DocView().LayerCount(), 1);
-    EXPECT_EQ(qRound(window->DocView().Document()->Width()), 640);
+    {
+        auto window = Start("DashboardUrl=\r\n");
+        window->OpenFile(path);
+        EXPECT_FALSE(window->HomeShown());
+        EXPECT_FALSE(window->Editor().Options().Contains(TDocViewOption::EasyModeTab));
+        EXPECT_EQ(window->DocView().LayerCount(), 1);
+        EXPECT_EQ(qRound(window->DocView().Document()->Width()), 640);
+        EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Class, 4b.KvLayout");
+        Change(*window);
+        window->Commands().Update();
+        EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Class, 4b.KvLayout*");
+
+        // A template from the dashboard is no file: saving must not overwrite this one.
+        AnswerDialogs(mrYes);
+        emit window->Home().LinkClicked("#openrc#RESTESSELO_NAMES1");
+        EXPECT_EQ(window->Commands().FileDialog().OpenFilename(), QString());
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_TRUE(ReadAll(OptionsFile()).contains("RecentFiles=\"" + path.toUtf8() + "\"\r\n"));
+    auto next = Start(ReadAll(OptionsFile()));
+    EXPECT_EQ(next->Commands().FileDialog().Mru().DataList(), QStringList{path});
+}
+
+TEST_F(FormMain, PageImagesAreSavedAtTheJpegQualityOfTheSettings)
+{
+    QTemporaryDir dir;
+    qint64 sizes[2] = {};
+    const int qualities[2] = {10, 100};
+    for (int i = 0; i < 2; ++i) {
+        auto window = Start("DashboardUrl=\r\nExportJpgQuality=" + QByteArray::number(qualities[i]) + "\r\n");
+        TDocLayer *text = window->DocView().LayerAdd(TLayerType::Text, 100, 100, 2000, 1200);
+        text->Text = QStringLiteral("<b>Class 4b</b> and a long line of text");
+        const QString jpg = dir.filePath(QStringLiteral("page%1.jpg").arg(i));
+        window->Commands().SaveImage(jpg);
+        sizes[i] = QFileInfo(jpg).size();
+        EXPECT_EQ(window->Commands().JpegQuality(), qualities[i]);
+    }
+    EXPECT_GT(sizes[0], 0);
+    EXPECT_GT(sizes[1], sizes[0] + sizes[0] / 5) << "quality 100 against 10";
 }
 
 TEST_F(FormMain, TheDeveloperKeyRevealsThePanel)

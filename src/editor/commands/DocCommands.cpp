@@ -398,7 +398,7 @@ bool TDocCommands::ShowPageSettings(bool ANewDocument)
 
 void TDocCommands::SaveImage(const QString &APath)
 {
-    TuImageExport::ExportPage(FView, APath);
+    TuImageExport::ExportPage(FView, APath, JpegQuality ? JpegQuality() : TuImageExport::DefaultJpegQuality);
 }
 
 void TDocCommands::SaveImageAs()

@@ -48,8 +48,11 @@ public:
     // Writes the layout to APath; the history restarts from the saved state. On a
     // failure the history and the modified state stay as they were.
     bool SaveLayout(const QString &APath);
-    // The page as a picture, JPEG or PNG by the extension.
+    // The page as a picture, JPEG or PNG by the extension, a JPEG at JpegQuality.
     void SaveImage(const QString &APath);
+    // The JPEG quality of saved pages (the application's setting); unset: the encoder's
+    // default of the image export.
+    std::function<int()> JpegQuality;
     // Moves the selected layers by page pixels (inside the page when limited); a burst
     // of moves is one undo step.
     void Nudge(double ADx, double ADy);
