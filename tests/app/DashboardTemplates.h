@@ -158,7 +158,7 @@ inline void MakeNames(TDocView &AView)
 
     TDocLayer *composite =
         AView.LayerAdd(TLayerType::Composite, 140, 440, CPageW - 280, CPageH - 440 - 170);
-    composite->SetCaption(QStringLiteral("Class"));
+    composite->SetCaption(QStringLiteral("Class photos"));
     composite->Hash = QStringLiteral("names");
     composite->CompositeTile = Tile(true);
     composite->ImageOrder = TDocCompImageOrder::FilenamePart2;
