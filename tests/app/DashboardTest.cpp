@@ -127,6 +127,18 @@ TEST_F(Dashboard, AnswersThatAreRefusedLeaveWhatIsShown)
     }
 }
 
+TEST_F(Dashboard, ACacheFolderThatCannotBeMadeIsReportedAndTheAnswerStillShows)
+{
+    WriteAll(CacheDir(), "not a folder");
+    TAppGlobals::CreateGlobals(); // its dialog builder tells the user
+    AnswerDialogs(mrOk);
+    Server.Answers = {Answer(200, CServerCopy)};
+    FetchAndWait();
+    EXPECT_EQ(Board->Shown().Title1, "Tips");
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].contains("cannot be created")) << qPrintable(Asked[0]);
+}
+
 TEST_F(Dashboard, RedirectsOnTheSameHostAreFollowed)
 {
     THttpAnswer moved = Answer(301, {});
