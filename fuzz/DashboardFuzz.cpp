@@ -8,26 +8,28 @@
 namespace {
 
 // The only mark-up the rich-text cards may receive: the tags the reader writes and
-// the character references it lets through.
+// the character references it lets through. Text and attribute values never hold a
+// ">", so every tag ends at the next one; each piece is matched on its own, which
+// keeps the check linear for long inputs.
 QString UnsafeMarkup(const QString &AHtml)
 {
     static const QRegularExpression tag(QStringLiteral(
-        "(<br/>|</?(b|i|u|s|p|ul|ol|li|span)>|</a>|<a href=\"[^\"<>]*\" style=\"color:#[0-9a-f]{6};\">|"
+        "^(<br/>|</?(b|i|u|s|p|ul|ol|li|span)>|</a>|<a href=\"[^\"<>]*\" style=\"color:#[0-9a-f]{6};\">|"
         "<span style=\"(color:(#[0-9A-Fa-f]{3,8}|[A-Za-z]{1,24});)?(font-size:[0-9]{1,2}px;)?"
-        "(font-family:'[A-Za-z0-9 \\-]{1,40}';)?\">)"));
-    static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,7}|[A-Za-z]{1,8});"));
+        "(font-family:'[A-Za-z0-9 \\-]{1,40}';)?\">)$"));
+    static const QRegularExpression entity(QStringLiteral("^&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,7}|[A-Za-z]{1,8});$"));
     for (qsizetype i = 0; i < AHtml.size(); ++i) {
         const QChar c = AHtml[i];
         if (c == u'<') {
-            const auto m = tag.match(AHtml, i, QRegularExpression::NormalMatch,
-                                     QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!m.hasMatch())
+            const qsizetype end = AHtml.indexOf(QLatin1Char('>'), i);
+            if (end < 0 || !tag.match(AHtml.mid(i, end - i + 1)).hasMatch())
                 return QStringLiteral("unexpected tag at %1: %2").arg(i).arg(AHtml.mid(i, 40));
-            i += m.capturedLength() - 1;
+            i = end;
         } else if (c == u'&') {
-            if (!entity.match(AHtml, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-                     .hasMatch())
+            const qsizetype end = AHtml.indexOf(QLatin1Char(';'), i);
+            if (end < 0 || end - i > 12 || !entity.match(AHtml.mid(i, end - i + 1)).hasMatch())
                 return QStringLiteral("bare & at %1").arg(i);
+            i = end;
         } else if (c == u'>') {
             return QStringLiteral("bare > at %1").arg(i);
         }
