@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -96,12 +97,16 @@ bool ParseDecimal(const QString &AText, QChar ASep, double &AValue)
     return true;
 }
 
-// Number as a float: non-finite or beyond the float range is unreadable.
+// Number as a float, narrowed first: only what single precision rounds to infinity is
+// unreadable. The writer's 15 digits of the largest float lie just above it and must
+// come back as that float.
 bool ToSingle(double AValue, float &AResult)
 {
-    if (!std::isfinite(AValue) || std::fabs(AValue) > double(std::numeric_limits<float>::max()))
+    constexpr double CMax = std::numeric_limits<float>::max();
+    constexpr double CRoundsToInfinity = 0x1.ffffffp127; // halfway between the largest float and 2^128
+    if (!(std::fabs(AValue) < CRoundsToInfinity)) // also NaN
         return false;
-    AResult = float(AValue);
+    AResult = float(std::clamp(AValue, -CMax, CMax));
     return true;
 }
 

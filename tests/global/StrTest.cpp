@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <functional>
+#include <limits>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,19 @@ TEST(StrNumbers, UnreadableTexts)
     EXPECT_EQ(Message([] { TuStr::StrToSingleUniversal("abc"); }), "'abc' is not a valid floating point value");
 }
 
+// Narrowed to single precision first; refused only when that gives infinity.
+TEST(StrNumbers, BeyondTheFloatRange)
+{
+    using L = std::numeric_limits<float>;
+    EXPECT_EQ(TuStr::StrToSingleUniversal("3.40282346638529E38"), L::max());
+    EXPECT_EQ(TuStr::StrToSingleUniversal("-3,40282356E38"), -L::max()); // just below the halfway point
+    EXPECT_EQ(TuStr::StrToSingleUniversal("1e-46"), 0.0f);
+    for (const char *bad : {"3.4028236E38", "-3.5E38", "1E39"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(TuStr::StrToSingleUniversal(bad), EKvConvertError);
+    }
+}
+
 TEST(StrNumbers, FifteenSignificantDigits)
 {
     struct Case { double Value; const char *Text; };
@@ -78,7 +92,12 @@ TEST(StrNumbers, FifteenSignificantDigits)
 
 TEST(StrNumbers, WrittenNumbersReadBackExactly)
 {
-    for (float f : {524.6612548828125f, 1e-7f, 3.4e38f, -1.17549435e-38f, 0.1f, 123456.789f, 16777215.0f}) {
+    using L = std::numeric_limits<float>;
+    // The extremes included: the largest float is written as 3.40282346638529E38, just
+    // above it, and must still read as itself.
+    for (float f : {524.6612548828125f, 1e-7f, 3.4e38f, -1.17549435e-38f, 0.1f, 123456.789f, 16777215.0f,
+                    L::max(), -L::max(), L::min(), -L::min(), L::denorm_min(), -L::denorm_min(),
+                    L::min() - L::denorm_min(), 1e-40f, -0.0f}) {
         EXPECT_EQ(TuStr::StrToSingleUniversal(TuStr::FloatToStr(f)), f) << f;
         KvTest::ScopedLocale scoped(QLocale(QLocale::French, QLocale::France));
         EXPECT_EQ(TuStr::StrToSingleUniversal(TuStr::FloatToStr(f)), f) << f;
