@@ -272,6 +272,17 @@ QString Bool(bool AValue)
     return TuStr::BoolToStr(AValue);
 }
 
+// A value written as it stands cannot carry a line break or a NUL: either would cut the
+// layer's line out of the document text. Each is written as a space.
+QString OneLine(const QString &AValue)
+{
+    QString s = AValue;
+    for (QChar &c : s)
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    return s;
+}
+
 TStringList CommaList(const QString &AText)
 {
     TStringList l;
@@ -385,7 +396,7 @@ void TDocLayer::SaveToSL(TStringList &ASL, bool AOnlyAppearance) const
     ASL.AddPair(QStringLiteral("Opacity"), Num(FOpacity));
     ASL.AddPair(QStringLiteral("Effect"), TuStr::Escape(TuStr::ListToCommaText(Effect)));
     if (!AOnlyAppearance) {
-        ASL.AddPair(QStringLiteral("Caption"), FCaption);
+        ASL.AddPair(QStringLiteral("Caption"), OneLine(FCaption));
         ASL.AddPair(QStringLiteral("IsVisible"), Bool(Visible()));
         ASL.AddPair(QStringLiteral("IsLocked"), Bool(FIsLocked));
         ASL.AddPair(QStringLiteral("PosX"), Num(X()));
@@ -476,13 +487,8 @@ void TDocLayer::SaveTeamGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("TeamHAlignment"), EnumToStr(tb.TeamHAlignment()));
     ASL.AddPair(QStringLiteral("TeamZOrder"), EnumToStr(tb.TeamZOrder()));
     ASL.AddPair(QStringLiteral("TeamMode"), EnumToStr(tb.TeamMode()));
-    // Written as it stands. A line break or a NUL would cut the layer's line out of the
-    // document text; the formation shows each of them as a space anyway.
-    QString teamText = tb.TextModeText();
-    for (QChar &c : teamText)
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
-            c = u' ';
-    ASL.AddPair(QStringLiteral("TeamText"), teamText);
+    // The formation shows line breaks and NULs as spaces anyway.
+    ASL.AddPair(QStringLiteral("TeamText"), OneLine(tb.TextModeText()));
     ASL.AddPair(QStringLiteral("AutoSpaceH"), Bool(tb.AutoSpaceH()));
     ASL.AddPair(QStringLiteral("AutoSpaceV"), Bool(tb.AutoSpaceV()));
     ASL.AddPair(QStringLiteral("AutoScale"), Bool(tb.AutoScale()));

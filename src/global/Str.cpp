@@ -470,7 +470,9 @@ QString TuStr::Escape(const QString &AValue)
     out.reserve(AValue.size());
     for (QChar c : AValue) {
         const ushort u = c.unicode();
-        const bool special = u == '"' || u == '\\' || u == 8 || u == 12 || u == 10 || u == 13 || u == 9;
+        // NUL too: it ends the layout text in a file.
+        const bool special =
+            u == '"' || u == '\\' || u == 8 || u == 12 || u == 10 || u == 13 || u == 9 || u == 0;
         if (u < 128 && !special) {
             out += c;
         } else {

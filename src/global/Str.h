@@ -65,7 +65,7 @@ public:
     }
     static QString AlphaColorToStr(TAlphaColor AColor, int ADigits = 8, const QString &APrefix = QStringLiteral("#"));
 
-    // \uXXXX for the seven specials and for every code unit >= 128.
+    // \uXXXX for the seven specials, NUL and every code unit >= 128.
     static QString Escape(const QString &AValue);
     // Throws EKvConvertError "Unexpected end of string" / "Invalid code at position %s".
     static QString Unescape(const QString &AValue);

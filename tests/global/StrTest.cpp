@@ -211,9 +211,11 @@ TEST(StrColour, HexDecimalAndErrors)
 
 TEST(StrEscape, RoundTripAndErrors)
 {
-    const QString s = QString::fromUtf8("é\r\n\"q\"\\/\t\b\f") + QChar(0xD83D) + QChar(0xDE00) + QChar(1);
+    const QString s =
+        QString::fromUtf8("é\r\n\"q\"\\/\t\b\f") + QChar(0xD83D) + QChar(0xDE00) + QChar(0) + QChar(1);
     const QString e = TuStr::Escape(s);
-    EXPECT_EQ(e, QString("\\u00E9\\u000D\\u000A\\u0022q\\u0022\\u005C/\\u0009\\u0008\\u000C\\uD83D\\uDE00") + QChar(1));
+    EXPECT_EQ(e, QString("\\u00E9\\u000D\\u000A\\u0022q\\u0022\\u005C/\\u0009\\u0008\\u000C\\uD83D\\uDE00\\u0000")
+                     + QChar(1));
     for (QChar c : e)
         EXPECT_LT(c.unicode(), 128);
     EXPECT_EQ(TuStr::Unescape(e), s);
