@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "global/Errors.h"
@@ -167,9 +166,12 @@ QString TuStr::SingleToStrUniversal(float ASingle, int ADecimalDigitCount)
         ADecimalDigitCount = 0;
     if (!std::isfinite(ASingle))
         return FloatToStr(double(ASingle));
+    // to_chars, unlike printf, ignores the C library's locale, which Qt sets from the
+    // environment: a German one would put a comma in.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", qMin(ADecimalDigitCount, 60), double(ASingle));
-    QString s = QString::fromLatin1(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, double(ASingle), std::chars_format::fixed,
+                                   qMin(ADecimalDigitCount, 60));
+    QString s = QString::fromLatin1(buf, res.ptr - buf);
     if (s.startsWith(QLatin1Char('-'))) {
         // A value that rounds to zero is written without sign.
         bool allZero = true;
@@ -218,8 +220,8 @@ QString TuStr::FloatToStr(double AValue)
         return QStringLiteral("0");
     // 15 significant digits, correctly rounded (ties to even on the exact value).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", AValue);
-    const std::string s(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific, 14);
+    const std::string s(buf, res.ptr);
     const bool negative = s[0] == '-';
     const size_t start = negative ? 1 : 0;
     std::string digits;

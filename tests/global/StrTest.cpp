@@ -1,6 +1,11 @@
 #include <QColor>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <clocale>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <QSet>
@@ -112,6 +117,32 @@ TEST(StrNumbers, LocaleWithAnotherSeparatorReadsItsOwnNumbers)
     EXPECT_EQ(written, "12" + arabic.decimalPoint() + "5");
     EXPECT_EQ(TuStr::StrToSingleUniversal(written), 12.5f);
     EXPECT_EQ(TuStr::StrToSingleUniversal("12,5"), 12.5f);
+}
+
+// Qt sets the C library's locale from the environment, and a German one gives printf a
+// decimal comma. The numbers written must not follow it.
+TEST(StrNumbers, TheCLibraryLocaleDoesNotReachWrittenNumbers)
+{
+    QTemporaryDir dir;
+    QFile source(dir.filePath("comma"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                 "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    source.close();
+    // Warnings about the categories left out give exit code 1.
+    QProcess::execute("localedef", {"-c", "-i", source.fileName(), "-f", "ANSI_X3.4-1968", dir.filePath("xx_XX")});
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const bool set = setlocale(LC_NUMERIC, "xx_XX") != nullptr;
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 2.5);
+    const QString written = TuStr::FloatToStr(3.25);
+    const QString fixed = TuStr::SingleToStrUniversal(2.5f, 2);
+    setlocale(LC_NUMERIC, "C");
+    qunsetenv("LOCPATH");
+    ASSERT_TRUE(set) << "the test locale could not be made";
+    ASSERT_STREQ(printed, "2,5");
+    EXPECT_EQ(written, "3.25");
+    EXPECT_EQ(fixed, "2.50");
 }
 
 TEST(StrNumbers, FixedDigitsAndIntegers)
