@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -152,12 +153,22 @@ QString Quoted(const QString &AText)
     return QLatin1Char('\'') + AText + QLatin1Char('\'');
 }
 
+// 0: the locale's.
+std::atomic<char16_t> GDecimalSeparator{0};
+
 } // namespace
 
 QChar TuStr::DecimalSeparator()
 {
+    if (const char16_t chosen = GDecimalSeparator.load(std::memory_order_relaxed))
+        return QChar(chosen);
     const QString dp = QLocale().decimalPoint();
     return dp.isEmpty() ? QLatin1Char('.') : dp[0];
+}
+
+void TuStr::SetDecimalSeparator(QChar ASeparator)
+{
+    GDecimalSeparator.store(ASeparator.unicode(), std::memory_order_relaxed);
 }
 
 QString TuStr::SingleToStrUniversal(float ASingle, int ADecimalDigitCount)

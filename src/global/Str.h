@@ -12,8 +12,11 @@ class TuStr
 public:
     TuStr() = delete;
 
-    // The decimal separator of the current locale (QLocale()).
+    // The decimal separator numbers are written with: the current locale's (QLocale())
+    // unless a program chose one.
     static QChar DecimalSeparator();
+    // A QChar() gives the choice back to the locale.
+    static void SetDecimalSeparator(QChar ASeparator);
 
     // Fixed notation with exactly ADecimalDigitCount digits, locale separator, no grouping.
     static QString SingleToStrUniversal(float ASingle, int ADecimalDigitCount);
