@@ -389,7 +389,7 @@ void TDocLayer::SaveToSL(TStringList &ASL, bool AOnlyAppearance) const
 {
     ASL.clear();
     ASL.AddPair(QStringLiteral("LayerType"), EnumToStr(FLayerType));
-    ASL.AddPair(QStringLiteral("Hash"), Hash);
+    ASL.AddPair(QStringLiteral("Hash"), OneLine(Hash));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(Fill));
     ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(Stroke));
     ASL.AddPair(QStringLiteral("RotationAngle"), Num(RotationAngle()));
@@ -430,7 +430,7 @@ void TDocLayer::SaveTextGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("Text"), TuStr::Escape(Text));
     ASL.AddPair(QStringLiteral("TextCaseChange"), EnumToStr(TextCaseChange));
     ASL.AddPair(QStringLiteral("FontSize"), Num(FontSize));
-    ASL.AddPair(QStringLiteral("FontName"), FontName);
+    ASL.AddPair(QStringLiteral("FontName"), OneLine(FontName));
     ASL.AddPair(QStringLiteral("FontStyle"), FontStylesToStr(FontStyle));
     ASL.AddPair(QStringLiteral("TextAlignH"), EnumToStr(TextAlignH));
     ASL.AddPair(QStringLiteral("TextAlignV"), EnumToStr(TextAlignV));
@@ -445,8 +445,8 @@ void TDocLayer::SaveCodeGroup(TStringList &ASL) const
 
 void TDocLayer::SaveImageGroup(TStringList &ASL) const
 {
-    ASL.AddPair(QStringLiteral("FileName"), FFileName);
-    ASL.AddPair(QStringLiteral("FilenameContainer"), FilenameContainer);
+    ASL.AddPair(QStringLiteral("FileName"), OneLine(FFileName));
+    ASL.AddPair(QStringLiteral("FilenameContainer"), OneLine(FilenameContainer));
     ASL.AddPair(QStringLiteral("ImagePaintMode"), EnumToStr(ImagePaintMode));
     ASL.AddPair(QStringLiteral("ImageCropMode"), EnumToStr(ImageCropMode));
     ASL.AddPair(QStringLiteral("ImageAutoRotateMode"), EnumToStr(ImageAutoRotateMode));
@@ -718,7 +718,7 @@ void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppeara
     ASL.AddPair(QStringLiteral("Version"), CVersion);
     ASL.AddPair(QStringLiteral("Placeholders"), TuStr::Escape(AView.Placeholders));
     ASL.AddPair(QStringLiteral("Notes"), TuStr::Escape(AView.Notes));
-    ASL.AddPair(QStringLiteral("OutputFormat"), AView.OutputFormat);
+    ASL.AddPair(QStringLiteral("OutputFormat"), OneLine(AView.OutputFormat));
     ASL.AddPair(QStringLiteral("DPI"), Num(AView.DPI()));
     ASL.AddPair(QStringLiteral("Units"), EnumToStr(AView.Units()));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(doc.Fill));
