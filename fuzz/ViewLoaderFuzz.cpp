@@ -105,3 +105,9 @@ QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
         return QStringLiteral("after save: ") + d;
     return QString();
 }
+
+QString KvFuzzLayoutFile(const uint8_t *AData, size_t ASize)
+{
+    const QString fault = KvFuzzFileReader(AData, ASize);
+    return fault.isEmpty() ? KvFuzzViewLoader(AData, ASize) : fault;
+}

@@ -9,3 +9,6 @@
 // Empty when the loader behaved on this input; otherwise a description of the fault.
 // AMessages (optional) receives the number of messages the first load showed.
 QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages = nullptr);
+
+// The file reader's checks, then the loader's, on the same input.
+QString KvFuzzLayoutFile(const uint8_t *AData, size_t ASize);

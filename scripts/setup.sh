@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libjpeg-turbo-progs
   poppler-utils
+  locales
   "$@"
 )
 

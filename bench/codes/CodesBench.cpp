@@ -79,15 +79,19 @@ void BM_QRCodeZXing(benchmark::State &AState)
     }
 }
 
+// A content of N characters into a 600 x 200 layer. The bitmap grows with the square of
+// the length: 700 characters (about 27 M pixels) is near the limit, 3000 beyond it.
 void BM_Code128AutoSize(benchmark::State &AState)
 {
+    const QString content = QStringLiteral("KV-2024-000123456 Smith").repeated(int(AState.range(0)) / 23 + 1)
+                                .left(int(AState.range(0)));
     QImage img(600, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : AState) {
         img.fill(Qt::transparent);
         QPainter p(&img);
         TBarcode1D b;
         b.barType = TSymbology::CODE128;
-        b.code = QStringLiteral("KV-2024-000123456 Smith");
+        b.code = content;
         b.LeftMargin = b.TopMargin = 0;
         b.BackColor = 0;
         b.Width = 600;
@@ -102,4 +106,4 @@ void BM_Code128AutoSize(benchmark::State &AState)
 BENCHMARK(BM_QRCodeOurs)->Arg(2)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QRCodeZXing)->Arg(2)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QRCodeOursEncodeOnly)->Arg(2)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Code128AutoSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Code128AutoSize)->Arg(23)->Arg(200)->Arg(700)->Arg(3000)->Unit(benchmark::kMillisecond);

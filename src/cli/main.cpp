@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QStringList>
 #include <cstdio>
 #ifdef Q_OS_UNIX
@@ -10,6 +9,7 @@
 #endif
 
 #include "RenderCli.h"
+#include "global/Str.h"
 
 int main(int argc, char **argv)
 {
@@ -28,9 +28,9 @@ int main(int argc, char **argv)
 #endif
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName("kavora-render");
-    // Output and written layouts use "." as decimal separator whatever the locale says;
-    // readers accept both.
-    QLocale::setDefault(QLocale::c());
+    // Numbers in the output and in written layouts take "." whatever the locale says
+    // (readers accept both); names still sort and change case by the user's locale.
+    TuStr::SetDecimalSeparator(QLatin1Char('.'));
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();
     return KvCli::Run(args);

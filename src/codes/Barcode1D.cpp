@@ -230,36 +230,39 @@ TBarcode1D::TLayout TBarcode1D::Layout() const
         modules += w.unicode() - u'0';
     lay.EndOfCode = LeftMargin + offsetX + modules * x;
     lay.HumanText = !codeText.isEmpty() ? codeText : (!lay.Symbol.Text.isEmpty() ? lay.Symbol.Text : code);
-
-    const QFontMetricsF fm(Font);
-    lay.TextHeight = RoundEven(fm.height());
-    lay.TextWidth = RoundEven(fm.horizontalAdvance(lay.HumanText));
-    lay.TextLeft = LeftMargin + offsetX
-                   + std::max(0, int(lay.EndOfCode - LeftMargin - offsetX - lay.TextWidth) / 2);
-    lay.TextTop = textOnTop ? TopMargin + offsetY - lay.TextHeight / 2 - lay.TextHeight
-                            : TopMargin + offsetY + BarHeightPixels + lay.TextHeight / 2;
+    lay.TextHeight = RoundEven(QFontMetricsF(Font).height());
+    lay.ExtentY = BarHeightPixels + lay.TextHeight + TopMargin + offsetY + 1;
     return lay;
 }
 
-void TBarcode1D::paintBarcode(QPainter &c)
+void TBarcode1D::PlaceText(TLayout &ALayout) const
+{
+    ALayout.TextWidth = RoundEven(QFontMetricsF(Font).horizontalAdvance(ALayout.HumanText));
+    ALayout.TextLeft = LeftMargin + offsetX
+                       + std::max(0, int(ALayout.EndOfCode - LeftMargin - offsetX - ALayout.TextWidth) / 2);
+    ALayout.TextTop = textOnTop ? TopMargin + offsetY - ALayout.TextHeight / 2 - ALayout.TextHeight
+                                : TopMargin + offsetY + BarHeightPixels + ALayout.TextHeight / 2;
+}
+
+void TBarcode1D::ClearBackground(QPainter &c) const
 {
     c.save();
     c.setCompositionMode(QPainter::CompositionMode_Source);
     c.fillRect(QRectF(offsetX, offsetY, Width, Height), QColor::fromRgba(BackColor));
+    c.restore();
+}
+
+void TBarcode1D::Draw(QPainter &c, const TLayout &ALayout)
+{
+    ClearBackground(c);
+    c.save();
     c.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (!Supported()) {
-        CurrentX = CurrentY = 0;
-        c.restore();
-        return;
-    }
-    PrepareBarHeight();
-    const TLayout lay = Layout();
 
     const QColor bar = QColor::fromRgba(BarColor);
     double pos = LeftMargin + offsetX;
     const double top = TopMargin + offsetY;
-    for (qsizetype k = 0; k < lay.Symbol.Widths.size(); ++k) {
-        const double w = (lay.Symbol.Widths[k].unicode() - u'0') * x;
+    for (qsizetype k = 0; k < ALayout.Symbol.Widths.size(); ++k) {
+        const double w = (ALayout.Symbol.Widths[k].unicode() - u'0') * x;
         if (k % 2 == 0)
             c.fillRect(QRectF(pos, top, w, BarHeightPixels), bar);
         pos += w;
@@ -267,12 +270,25 @@ void TBarcode1D::paintBarcode(QPainter &c)
 
     c.setFont(Font);
     c.setPen(bar);
-    c.drawText(QRectF(lay.TextLeft, lay.TextTop, 300, 300),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, lay.HumanText);
+    c.drawText(QRectF(ALayout.TextLeft, ALayout.TextTop, 300, 300),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, ALayout.HumanText);
     c.restore();
 
-    CurrentX = lay.EndOfCode;
-    CurrentY = BarHeightPixels + lay.TextHeight + TopMargin + offsetY + 1;
+    CurrentX = ALayout.EndOfCode;
+    CurrentY = ALayout.ExtentY;
+}
+
+void TBarcode1D::paintBarcode(QPainter &c)
+{
+    if (!Supported()) {
+        ClearBackground(c);
+        CurrentX = CurrentY = 0;
+        return;
+    }
+    PrepareBarHeight();
+    TLayout lay = Layout();
+    PlaceText(lay);
+    Draw(c, lay);
 }
 
 void TBarcode1D::paintBarcodeAutoSize(QPainter &c)
@@ -280,23 +296,25 @@ void TBarcode1D::paintBarcodeAutoSize(QPainter &c)
     if (!Supported())
         return;
     PrepareBarHeight();
-    const TLayout lay = Layout();
-    const double extentX = lay.EndOfCode;
-    const double extentY = BarHeightPixels + lay.TextHeight + TopMargin + offsetY + 1;
-    const int w = RoundEven(extentX + LeftMargin);
-    int h = RoundEven(extentY + 3 + TopMargin);
-    // Tall enough for the whole human-readable line below the bars.
-    if (!textOnTop)
-        h = std::max(h, int(std::ceil(lay.TextTop + lay.TextHeight)) + 1);
-    if (w <= 0 || h <= 0 || Width <= 0 || Height <= 0)
+    TLayout lay = Layout();
+    const int w = RoundEven(lay.EndOfCode + LeftMargin);
+    const int h = RoundEven(lay.ExtentY + 3 + TopMargin);
+    if (w <= 0 || h <= 0 || Width <= 0 || Height <= 0 || qint64(w) * h > MaxBitmapPixels)
         return;
+    PlaceText(lay);
+    // The bitmap keeps the size that sets the fit; the line moves up into its last rows
+    // instead, so that its descenders are not cut off.
+    if (!textOnTop)
+        lay.TextTop = std::min(lay.TextTop, h - std::ceil(QFontMetricsF(Font).height()));
 
     QImage bitmap(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return;
     bitmap.fill(Qt::transparent);
     {
         QPainter p(&bitmap);
         p.setRenderHint(QPainter::TextAntialiasing);
-        paintBarcode(p);
+        Draw(p, lay);
     }
 
     const double scale = std::min(Width / w, Height / h);

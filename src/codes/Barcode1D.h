@@ -58,8 +58,13 @@ public:
 
     // Draws bars and text at the margins, one module = x pixels.
     void paintBarcode(QPainter &c);
-    // Draws the symbol scaled uniformly into (0, 0, Width, Height), centred.
+    // Draws the symbol scaled uniformly into (0, 0, Width, Height), centred. A symbol
+    // whose bitmap would exceed MaxBitmapPixels draws nothing.
     void paintBarcodeAutoSize(QPainter &c);
+
+    // 128 MB of ARGB pixels, Qt's own default limit for a decoded image: at one pixel per
+    // module about 780 letters, far beyond what any reader takes in one symbol.
+    static constexpr qint64 MaxBitmapPixels = 32 * 1024 * 1024;
 
     static QString ProcessTildes(const QString &AText);
 
@@ -69,6 +74,7 @@ private:
         TCode128Symbol Symbol;
         QString HumanText;
         double EndOfCode = 0;
+        double ExtentY = 0;
         int TextWidth = 0;
         int TextHeight = 0;
         double TextLeft = 0;
@@ -76,5 +82,9 @@ private:
     };
     bool Supported() const { return barType == TSymbology::CODE128; }
     void PrepareBarHeight();
+    // The symbol and the drawing's extent; PlaceText then measures the text line.
     TLayout Layout() const;
+    void PlaceText(TLayout &ALayout) const;
+    void ClearBackground(QPainter &c) const;
+    void Draw(QPainter &c, const TLayout &ALayout);
 };

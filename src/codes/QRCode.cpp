@@ -103,14 +103,6 @@ private:
     std::optional<QStringEncoder> FEncoder;
 };
 
-void AppendUtf8(std::vector<quint32> &AValues, char32_t ACodePoint)
-{
-    const QString s = QString::fromUcs4(&ACodePoint, 1);
-    const QByteArray b = s.toUtf8();
-    for (char c : b)
-        AValues.push_back(quint8(c));
-}
-
 // ---- Reed-Solomon over GF(256), polynomial 0x11D -------------------------------------
 
 struct TGaloisField
@@ -372,15 +364,11 @@ TQRCode::TInput TQRCode::BuildInput() const
 
     input.Values.reserve(text.size());
     if (utf8Allowed && (needUtf8 || Eci == 26)) {
+        // All of it as UTF-8 bytes: common readers apply the ECI to Kanji segments too
+        // and give back nothing or only what came before them.
         input.Utf8 = true;
-        for (char32_t cp : points) {
-            if (cp < 0x80)
-                input.Values.push_back(cp);
-            else if (const quint32 k = kanjiAllowed ? sjis.Code(cp) : 0)
-                input.Values.push_back(k);
-            else
-                AppendUtf8(input.Values, cp);
-        }
+        for (char b : text.toUtf8())
+            input.Values.push_back(quint8(b));
     } else {
         for (QChar ch : text) {
             const char16_t u = ch.unicode();

@@ -9,6 +9,7 @@
 #include "global/Str.h"
 #include "global/SysTools.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <exception>
 
@@ -56,11 +57,19 @@ bool TDocView::SaveToFile(const QString &AFilename)
 {
     UndoClear();
     FileContainerClean();
+    // The file is made in memory first: where the writer has to write in place, only a
+    // failing write may then spoil the previous file.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!SaveToStream(buffer, AFilename))
+            return false;
+    }
     // Only a complete file replaces the previous one; the writer discards the rest.
     TKvSafeFileWriter writer(AFilename);
-    if (!SaveToStream(writer.Device(), AFilename))
-        return false;
     try {
+        TuSysTools::WriteBytes(writer.Device(), bytes);
         writer.Commit();
     } catch (...) {
         Notify(*this, CSaveError, EKvError::CurrentReason());

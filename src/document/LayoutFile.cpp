@@ -50,6 +50,9 @@ QString TKvLineValues::Value(const QString &AName) const
 
 TKvSafeFileWriter::TKvSafeFileWriter(const QString &AFilename) : FFile(AFilename)
 {
+    // Only where the folder refuses the temporary file but the file itself may be
+    // written, it is written in place.
+    FFile.setDirectWriteFallback(true);
     if (!FFile.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("Cannot create file \"%1\": %2").arg(AFilename, FFile.errorString()));
 }

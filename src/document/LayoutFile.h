@@ -23,11 +23,12 @@ private:
 };
 
 // Writes a file through a temporary file in the same folder that replaces the target
-// only at Commit, so a failed or interrupted save leaves the previous file intact.
+// only at Commit, so a failed or interrupted save leaves the previous file intact. In a
+// folder where no new file can be made, an existing writable file is written in place.
 class TKvSafeFileWriter
 {
 public:
-    // Throws when the file cannot be created (for example a read-only folder).
+    // Throws when the file cannot be created (for example a new file in a read-only folder).
     explicit TKvSafeFileWriter(const QString &AFilename);
     ~TKvSafeFileWriter(); // discards everything written unless committed
     TKvSafeFileWriter(const TKvSafeFileWriter &) = delete;

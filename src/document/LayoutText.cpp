@@ -272,6 +272,17 @@ QString Bool(bool AValue)
     return TuStr::BoolToStr(AValue);
 }
 
+// A value written as it stands cannot carry a line break or a NUL: either would cut the
+// layer's line out of the document text. Each is written as a space.
+QString OneLine(const QString &AValue)
+{
+    QString s = AValue;
+    for (QChar &c : s)
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    return s;
+}
+
 TStringList CommaList(const QString &AText)
 {
     TStringList l;
@@ -378,14 +389,14 @@ void TDocLayer::SaveToSL(TStringList &ASL, bool AOnlyAppearance) const
 {
     ASL.clear();
     ASL.AddPair(QStringLiteral("LayerType"), EnumToStr(FLayerType));
-    ASL.AddPair(QStringLiteral("Hash"), Hash);
+    ASL.AddPair(QStringLiteral("Hash"), OneLine(Hash));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(Fill));
     ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(Stroke));
     ASL.AddPair(QStringLiteral("RotationAngle"), Num(RotationAngle()));
     ASL.AddPair(QStringLiteral("Opacity"), Num(FOpacity));
     ASL.AddPair(QStringLiteral("Effect"), TuStr::Escape(TuStr::ListToCommaText(Effect)));
     if (!AOnlyAppearance) {
-        ASL.AddPair(QStringLiteral("Caption"), FCaption);
+        ASL.AddPair(QStringLiteral("Caption"), OneLine(FCaption));
         ASL.AddPair(QStringLiteral("IsVisible"), Bool(Visible()));
         ASL.AddPair(QStringLiteral("IsLocked"), Bool(FIsLocked));
         ASL.AddPair(QStringLiteral("PosX"), Num(X()));
@@ -419,7 +430,7 @@ void TDocLayer::SaveTextGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("Text"), TuStr::Escape(Text));
     ASL.AddPair(QStringLiteral("TextCaseChange"), EnumToStr(TextCaseChange));
     ASL.AddPair(QStringLiteral("FontSize"), Num(FontSize));
-    ASL.AddPair(QStringLiteral("FontName"), FontName);
+    ASL.AddPair(QStringLiteral("FontName"), OneLine(FontName));
     ASL.AddPair(QStringLiteral("FontStyle"), FontStylesToStr(FontStyle));
     ASL.AddPair(QStringLiteral("TextAlignH"), EnumToStr(TextAlignH));
     ASL.AddPair(QStringLiteral("TextAlignV"), EnumToStr(TextAlignV));
@@ -434,8 +445,8 @@ void TDocLayer::SaveCodeGroup(TStringList &ASL) const
 
 void TDocLayer::SaveImageGroup(TStringList &ASL) const
 {
-    ASL.AddPair(QStringLiteral("FileName"), FFileName);
-    ASL.AddPair(QStringLiteral("FilenameContainer"), FilenameContainer);
+    ASL.AddPair(QStringLiteral("FileName"), OneLine(FFileName));
+    ASL.AddPair(QStringLiteral("FilenameContainer"), OneLine(FilenameContainer));
     ASL.AddPair(QStringLiteral("ImagePaintMode"), EnumToStr(ImagePaintMode));
     ASL.AddPair(QStringLiteral("ImageCropMode"), EnumToStr(ImageCropMode));
     ASL.AddPair(QStringLiteral("ImageAutoRotateMode"), EnumToStr(ImageAutoRotateMode));
@@ -476,13 +487,8 @@ void TDocLayer::SaveTeamGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("TeamHAlignment"), EnumToStr(tb.TeamHAlignment()));
     ASL.AddPair(QStringLiteral("TeamZOrder"), EnumToStr(tb.TeamZOrder()));
     ASL.AddPair(QStringLiteral("TeamMode"), EnumToStr(tb.TeamMode()));
-    // Written as it stands. A line break or a NUL would cut the layer's line out of the
-    // document text; the formation shows each of them as a space anyway.
-    QString teamText = tb.TextModeText();
-    for (QChar &c : teamText)
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
-            c = u' ';
-    ASL.AddPair(QStringLiteral("TeamText"), teamText);
+    // The formation shows line breaks and NULs as spaces anyway.
+    ASL.AddPair(QStringLiteral("TeamText"), OneLine(tb.TextModeText()));
     ASL.AddPair(QStringLiteral("AutoSpaceH"), Bool(tb.AutoSpaceH()));
     ASL.AddPair(QStringLiteral("AutoSpaceV"), Bool(tb.AutoSpaceV()));
     ASL.AddPair(QStringLiteral("AutoScale"), Bool(tb.AutoScale()));
@@ -712,7 +718,7 @@ void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppeara
     ASL.AddPair(QStringLiteral("Version"), CVersion);
     ASL.AddPair(QStringLiteral("Placeholders"), TuStr::Escape(AView.Placeholders));
     ASL.AddPair(QStringLiteral("Notes"), TuStr::Escape(AView.Notes));
-    ASL.AddPair(QStringLiteral("OutputFormat"), AView.OutputFormat);
+    ASL.AddPair(QStringLiteral("OutputFormat"), OneLine(AView.OutputFormat));
     ASL.AddPair(QStringLiteral("DPI"), Num(AView.DPI()));
     ASL.AddPair(QStringLiteral("Units"), EnumToStr(AView.Units()));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(doc.Fill));

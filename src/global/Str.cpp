@@ -4,9 +4,10 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "global/Errors.h"
@@ -96,12 +97,16 @@ bool ParseDecimal(const QString &AText, QChar ASep, double &AValue)
     return true;
 }
 
-// Number as a float: non-finite or beyond the float range is unreadable.
+// Number as a float, narrowed first: only what single precision rounds to infinity is
+// unreadable. The writer's 15 digits of the largest float lie just above it and must
+// come back as that float.
 bool ToSingle(double AValue, float &AResult)
 {
-    if (!std::isfinite(AValue) || std::fabs(AValue) > double(std::numeric_limits<float>::max()))
+    constexpr double CMax = std::numeric_limits<float>::max();
+    constexpr double CRoundsToInfinity = 0x1.ffffffp127; // halfway between the largest float and 2^128
+    if (!(std::fabs(AValue) < CRoundsToInfinity)) // also NaN
         return false;
-    AResult = float(AValue);
+    AResult = float(std::clamp(AValue, -CMax, CMax));
     return true;
 }
 
@@ -148,12 +153,22 @@ QString Quoted(const QString &AText)
     return QLatin1Char('\'') + AText + QLatin1Char('\'');
 }
 
+// 0: the locale's.
+std::atomic<char16_t> GDecimalSeparator{0};
+
 } // namespace
 
 QChar TuStr::DecimalSeparator()
 {
+    if (const char16_t chosen = GDecimalSeparator.load(std::memory_order_relaxed))
+        return QChar(chosen);
     const QString dp = QLocale().decimalPoint();
     return dp.isEmpty() ? QLatin1Char('.') : dp[0];
+}
+
+void TuStr::SetDecimalSeparator(QChar ASeparator)
+{
+    GDecimalSeparator.store(ASeparator.unicode(), std::memory_order_relaxed);
 }
 
 QString TuStr::SingleToStrUniversal(float ASingle, int ADecimalDigitCount)
@@ -162,9 +177,12 @@ QString TuStr::SingleToStrUniversal(float ASingle, int ADecimalDigitCount)
         ADecimalDigitCount = 0;
     if (!std::isfinite(ASingle))
         return FloatToStr(double(ASingle));
+    // to_chars, unlike printf, ignores the C library's locale, which Qt sets from the
+    // environment: a German one would put a comma in.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", qMin(ADecimalDigitCount, 60), double(ASingle));
-    QString s = QString::fromLatin1(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, double(ASingle), std::chars_format::fixed,
+                                   qMin(ADecimalDigitCount, 60));
+    QString s = QString::fromLatin1(buf, res.ptr - buf);
     if (s.startsWith(QLatin1Char('-'))) {
         // A value that rounds to zero is written without sign.
         bool allZero = true;
@@ -213,8 +231,8 @@ QString TuStr::FloatToStr(double AValue)
         return QStringLiteral("0");
     // 15 significant digits, correctly rounded (ties to even on the exact value).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", AValue);
-    const std::string s(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific, 14);
+    const std::string s(buf, res.ptr);
     const bool negative = s[0] == '-';
     const size_t start = negative ? 1 : 0;
     std::string digits;
@@ -465,7 +483,9 @@ QString TuStr::Escape(const QString &AValue)
     out.reserve(AValue.size());
     for (QChar c : AValue) {
         const ushort u = c.unicode();
-        const bool special = u == '"' || u == '\\' || u == 8 || u == 12 || u == 10 || u == 13 || u == 9;
+        // NUL too: it ends the layout text in a file.
+        const bool special =
+            u == '"' || u == '\\' || u == 8 || u == 12 || u == 10 || u == 13 || u == 9 || u == 0;
         if (u < 128 && !special) {
             out += c;
         } else {

@@ -12,8 +12,11 @@ class TuStr
 public:
     TuStr() = delete;
 
-    // The decimal separator of the current locale (QLocale()).
+    // The decimal separator numbers are written with: the current locale's (QLocale())
+    // unless a program chose one.
     static QChar DecimalSeparator();
+    // A QChar() gives the choice back to the locale.
+    static void SetDecimalSeparator(QChar ASeparator);
 
     // Fixed notation with exactly ADecimalDigitCount digits, locale separator, no grouping.
     static QString SingleToStrUniversal(float ASingle, int ADecimalDigitCount);
@@ -65,7 +68,7 @@ public:
     }
     static QString AlphaColorToStr(TAlphaColor AColor, int ADigits = 8, const QString &APrefix = QStringLiteral("#"));
 
-    // \uXXXX for the seven specials and for every code unit >= 128.
+    // \uXXXX for the seven specials, NUL and every code unit >= 128.
     static QString Escape(const QString &AValue);
     // Throws EKvConvertError "Unexpected end of string" / "Invalid code at position %s".
     static QString Unescape(const QString &AValue);

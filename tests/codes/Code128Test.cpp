@@ -22,6 +22,27 @@ TBarcode1D MakeCode128(const QString &AText)
     return b;
 }
 
+// As the code layer sets it up: no margins, a transparent background.
+TBarcode1D MakeLayerCode128(const QString &AText)
+{
+    TBarcode1D b = MakeCode128(AText);
+    b.LeftMargin = b.TopMargin = 0;
+    b.BackColor = 0;
+    return b;
+}
+
+// The painter's auto size into a transparent AWidth x AHeight image.
+QImage PaintAutoSize(TBarcode1D &ABar, int AWidth, int AHeight)
+{
+    ABar.Width = AWidth;
+    ABar.Height = AHeight;
+    QImage img(AWidth, AHeight, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    ABar.paintBarcodeAutoSize(p);
+    return img;
+}
+
 // Bars at two pixels per module on white, with the default margins as quiet zone.
 TDecoded PaintAndDecode(TBarcode1D &ABar)
 {
@@ -213,17 +234,8 @@ TEST(Code128Test, PaintGeometry)
 TEST(Code128Test, AutoSizeFitsAndKeepsTheWholeText)
 {
     // ten characters: 11 x (10 + 3) + 2 = 145 modules
-    TBarcode1D b = MakeCode128("Sample jpg");
-    b.LeftMargin = b.TopMargin = 0;
-    b.BackColor = 0;
-    b.Width = 290;
-    b.Height = 1000;
-    QImage img(290, 1000, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        b.paintBarcodeAutoSize(p);
-    }
+    TBarcode1D b = MakeLayerCode128("Sample jpg");
+    const QImage img = PaintAutoSize(b, 290, 1000);
     EXPECT_DOUBLE_EQ(b.CurrentX, 145);
     const QRect ink = InkBounds(img, img.rect());
     EXPECT_EQ(ink.left(), 0);
@@ -235,11 +247,9 @@ TEST(Code128Test, AutoSizeFitsAndKeepsTheWholeText)
         ASSERT_TRUE(a == 0 || a == 255) << x;
     }
 
-    // The human-readable line drawn at scale 1 by the auto-size bitmap equals the line of
-    // a plain paint: nothing of it is cut off.
-    TBarcode1D plain = MakeCode128("Sample jpg");
-    plain.LeftMargin = plain.TopMargin = 0;
-    plain.BackColor = 0;
+    // Drawn at scale 1, the human-readable line has the shape of a plain paint's line and
+    // lies whole inside the bitmap, whose height the design fixes (bars + text + 4).
+    TBarcode1D plain = MakeLayerCode128("Sample jpg");
     QImage ref(400, 200, QImage::Format_ARGB32_Premultiplied);
     ref.fill(Qt::transparent);
     {
@@ -249,18 +259,50 @@ TEST(Code128Test, AutoSizeFitsAndKeepsTheWholeText)
     const QRect refText = InkBounds(ref, QRect(0, plain.BarHeightPixels + 1, 400, 199 - plain.BarHeightPixels));
     ASSERT_FALSE(refText.isEmpty());
 
-    b.Width = 145;
-    b.Height = 600;
-    QImage one(145, 600, QImage::Format_ARGB32_Premultiplied);
-    one.fill(Qt::transparent);
-    {
-        QPainter p(&one);
-        b.paintBarcodeAutoSize(p);
-    }
-    const QRect oneInk = InkBounds(one, one.rect());
-    const int top = oneInk.top(); // top of the bars
-    const QRect oneText = InkBounds(one, QRect(0, top + b.BarHeightPixels + 1, 145, 599 - top - b.BarHeightPixels));
-    EXPECT_EQ(oneText.translated(0, -top), refText);
+    const int th = qRound(QFontMetricsF(b.Font).height());
+    const int bitmapHeight = b.BarHeightPixels + th + 4;
+    const QImage one = PaintAutoSize(b, 145, bitmapHeight);
+    EXPECT_EQ(InkBounds(one, one.rect()).top(), 0) << "the bitmap fills the painter: scale 1";
+    const QRect oneText = InkBounds(one, QRect(0, b.BarHeightPixels + 1, 145, bitmapHeight - b.BarHeightPixels - 1));
+    EXPECT_EQ(oneText.size(), refText.size());
+    EXPECT_EQ(oneText.left(), refText.left());
+    EXPECT_LT(oneText.bottom(), bitmapHeight - 1) << "the line's lowest row is not at the cut";
+}
+
+// The whole text line does not change the fit: the bars come out as the design computes
+// them, from a bitmap of bars + text height + 4 rows.
+TEST(Code128Test, AutoSizeBarsHaveTheDesignedSize)
+{
+    TBarcode1D b = MakeLayerCode128("ABCDEFGHIJ");
+    const QImage img = PaintAutoSize(b, 600, 150);
+    // 145 modules; bars round(156 x 0.45) = 70 high
+    ASSERT_EQ(b.BarHeightPixels, 70);
+    const int th = qRound(QFontMetricsF(b.Font).height());
+    const double scale = std::min(600.0 / 145, 150.0 / (70 + th + 4));
+    const QRect ink = InkBounds(img, img.rect());
+    const QRect bars = InkBounds(img, QRect(0, ink.top(), 600, int(70 * scale) - 1)); // above the text line
+    EXPECT_NEAR(bars.width(), 145 * scale, 1);
+    EXPECT_NEAR(ink.top(), (150 - (70 + th + 4) * scale) / 2, 1);
+    // the first row below the bars is clear
+    const int barsBottom = ink.top() + qRound(70 * scale);
+    EXPECT_TRUE(InkBounds(img, QRect(0, barsBottom, 600, 1)).isEmpty());
+    EXPECT_FALSE(InkBounds(img, QRect(0, barsBottom - 1, 600, 1)).isEmpty());
+    const TDecoded d = Decode(img, ZXing::BarcodeFormat::Code128, false);
+    ASSERT_TRUE(d.Valid);
+    EXPECT_EQ(d.Text, "ABCDEFGHIJ");
+}
+
+// A symbol whose bitmap would pass the size limit draws nothing; the page goes on.
+TEST(Code128Test, AContentTooLongForTheBitmapDrawsNothing)
+{
+    auto paint = [](int ALength) {
+        TBarcode1D b = MakeLayerCode128(QString(ALength, u'x'));
+        const QImage img = PaintAutoSize(b, 300, 100);
+        return InkBounds(img, img.rect());
+    };
+    // 400 characters: 4435 x 2000 pixels; 3000: 33035 x 14900, beyond 32 M pixels
+    EXPECT_FALSE(paint(400).isEmpty());
+    EXPECT_TRUE(paint(3000).isEmpty());
 }
 
 TEST(Code128Test, AutoSizeCentresAndReadsBack)
@@ -287,13 +329,7 @@ TEST(Code128Test, AutoSizeCentresAndReadsBack)
 TEST(Code128Test, OtherSymbologiesDrawNothing)
 {
     TBarcode1D b; // CODE39 by default
-    b.Width = b.Height = 100;
     b.BackColor = 0;
-    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        b.paintBarcodeAutoSize(p);
-    }
+    const QImage img = PaintAutoSize(b, 100, 100);
     EXPECT_TRUE(InkBounds(img, img.rect()).isEmpty());
 }

@@ -98,6 +98,9 @@ TEST(QRCodeTest, ContentKindsReadBack)
         {"kanji and utf-8", QString::fromUtf8("山田 Łukasz"), true},
         {"surrogate pair", QString::fromUtf8("Team \xF0\x9F\x98\x80 2024"), true},
         {"wave dash", QString::fromUtf8("〜～"), true},
+        {"kanji and emoji", QString::fromUtf8("日本\xF0\x9F\x98\x80"), true},
+        {"latin, kanji and emoji", QString::fromUtf8("Zoë 日本 \xF0\x9F\x98\x80 x"), true},
+        {"kana and polish", QString::fromUtf8("さくら Żaneta"), true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -108,6 +111,13 @@ TEST(QRCodeTest, ContentKindsReadBack)
         ASSERT_TRUE(d.Valid);
         EXPECT_EQ(d.Text, c.Text);
         EXPECT_EQ(d.HasEci, c.Eci);
+        // After the UTF-8 assignment every character is UTF-8 bytes: readers that take
+        // the assignment for Kanji segments too would misread them.
+        if (c.Eci) {
+            EXPECT_EQ(d.Bytes, c.Text.toUtf8());
+            for (const TQRSegment &seg : qr.Segments())
+                EXPECT_NE(seg.Mode, E::ENC_KANJI);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "PdfInfo.h"
@@ -17,9 +18,15 @@ using namespace KvTilesTest;
 
 using TRun = KvTest::TToolRun;
 
-TRun RunTool(const QStringList &AArgs)
+// ALocale (for example "sv_SE.UTF-8") becomes the tool's LC_ALL.
+TRun RunTool(const QStringList &AArgs, const QString &ALocale = QString())
 {
-    return KvTest::RunTool(QStringLiteral(KV_RENDER_EXE), AArgs);
+    QProcessEnvironment env;
+    if (!ALocale.isEmpty()) {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), ALocale);
+    }
+    return KvTest::RunTool(QStringLiteral(KV_RENDER_EXE), AArgs, env);
 }
 
 // Where the bundled example puts its composite, and how a tile of its layout is divided.
@@ -81,6 +88,67 @@ TEST_F(CompositeCommand, TheExampleShowsEveryPhotoOnceInOrderWithItsName)
     const KvTest::TPdfInfo info = KvTest::ReadPdfInfo(Path("class.pdf"));
     EXPECT_EQ(info.PageSizes, QList<QSizeF>({QSizeF(842, 595)}));
     EXPECT_EQ(info.Images, QList<QSize>({QSize(3508, 2480)}));
+}
+
+// Photos sort and texts change case by the user's locale; numbers keep their point.
+TEST_F(CompositeCommand, NamesFollowTheUsersLocaleNumbersKeepTheirPoint)
+{
+    QDir photos(Path("names"));
+    ASSERT_TRUE(photos.mkpath("."));
+    const QStringList names = {"Zoe", "Émile", "Eva", "Åsa", "Anna"};
+    for (int i = 0; i < names.size(); ++i)
+        WritePhoto(photos, names[i] + ".png", Palette(i));
+    TDocView layout;
+    layout.InitDocument(500, 200, true, false);
+    layout.SetDPI(96);
+    layout.SetDocumentColor(0xFFFFFFFF);
+    AddComposite(layout, {}, TileLayout(), QRectF(0, 0, 500, 100))->ImageOrder = TDocCompImageOrder::Sequential;
+    TDocLayer *upper = layout.LayerAdd(TLayerType::Text, 12.5f, 110, 100, 80);
+    upper->Text = "i";
+    upper->TextCaseChange = TDocTextCaseChange::Upper;
+    upper->FontName = "Arial";
+    upper->FontSize = 30;
+    upper->Fill = TBrush(TBrushKind::Solid, 0xFF000000);
+    ASSERT_TRUE(layout.SaveToFile(Path("names.KvLayout")));
+
+    TComposer grid;
+    grid.UpdateItems(5, 5, 500, 100, 600.0 / 800.0, TComposerAlign::Center, TComposerAlign::Center);
+    ASSERT_EQ(grid.Count(), 5);
+    // Which name each tile shows, and how tall the upper-cased letter's ink is.
+    auto run = [&](const QString &ALocale, QStringList &AOrder, int &AInkHeight) {
+        const QString out = Path(ALocale + ".png");
+        const TRun r = RunTool({"composite", Path("names.KvLayout"), "--photos", photos.path(), "--out", out}, ALocale);
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        const QImage page(out);
+        ASSERT_EQ(page.size(), QSize(500, 200));
+        for (int i = 0; i < 5; ++i) {
+            const QRectF cell = grid.Items(i).AsRectF();
+            const double u = cell.width() / 600.0;
+            const QPointF centre = cell.topLeft() + QPointF(300 * u, 350 * u);
+            QString shown = "?";
+            for (int k = 0; k < names.size(); ++k)
+                if (Near(At(page, int(centre.x()), int(centre.y())), Palette(k), 8))
+                    shown = names[k];
+            AOrder.append(shown);
+        }
+        AInkHeight = InkBounds(page, QRect(0, 105, 200, 95)).height();
+    };
+    QStringList swedish, german, turkish;
+    int swedishHeight = 0, germanHeight = 0, turkishHeight = 0;
+    run("sv_SE.UTF-8", swedish, swedishHeight);
+    run("de_DE.UTF-8", german, germanHeight);
+    run("tr_TR.UTF-8", turkish, turkishHeight);
+    // Å after Z in Swedish, with A in German; É with E in both.
+    EXPECT_EQ(swedish, QStringList({"Anna", "Émile", "Eva", "Zoe", "Åsa"}));
+    EXPECT_EQ(german, QStringList({"Anna", "Åsa", "Émile", "Eva", "Zoe"}));
+    // Turkish upper-cases i to the dotted İ, taller than I.
+    EXPECT_GT(germanHeight, 10);
+    EXPECT_EQ(swedishHeight, germanHeight);
+    EXPECT_GT(turkishHeight, germanHeight + 3);
+
+    const TRun text = RunTool({"text", Path("names.KvLayout")}, "de_DE.UTF-8");
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    EXPECT_TRUE(text.Out.contains("PosX=12.5,")) << text.Out.toStdString();
 }
 
 TEST_F(CompositeCommand, AnUndecodablePhotoFailsNamingIt)

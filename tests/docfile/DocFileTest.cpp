@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "DocFileFixtures.h"
 #include "document/UndoStringList.h"
@@ -184,6 +187,67 @@ TEST(DocFileSave, AFailedWriteKeepsThePreviousFileAndShowsTheMessage)
     reread.LoadFromFile(path);
     EXPECT_TRUE(rereadMessages.Messages.isEmpty());
     EXPECT_EQ(reread.LayerCount(), previous.LayerCount());
+}
+
+namespace {
+
+// A folder that refuses new files while it lives. Root ignores folder permissions, so
+// this thread gives up that right for as long.
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString &APath) : FPath(APath)
+    {
+        QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (geteuid() == 0 && syscall(SYS_capget, &FHeader, FSaved) == 0) {
+            __user_cap_data_struct reduced[2];
+            std::copy(std::begin(FSaved), std::end(FSaved), reduced);
+            reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            FReduced = syscall(SYS_capset, &FHeader, reduced) == 0;
+        }
+    }
+    ~TReadOnlyFolder()
+    {
+        if (FReduced)
+            syscall(SYS_capset, &FHeader, FSaved);
+        QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+private:
+    QString FPath;
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FReduced = false;
+};
+
+} // namespace
+
+TEST(DocFileSave, AWritableFileInAFolderWithoutRoomForNewFilesIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.KvLayout"));
+    TDocView previous;
+    previous.InitDocument(100, 100, true, false);
+    ASSERT_TRUE(previous.SaveToFile(path));
+
+    TDocView view;
+    BuildSample(view);
+    TMessages messages(view);
+    {
+        TReadOnlyFolder readOnly(dir.path());
+        QFile probe(dir.filePath(QStringLiteral("probe")));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder must refuse new files";
+        EXPECT_TRUE(view.SaveToFile(path));
+        // A file that does not exist yet still cannot be made.
+        EXPECT_THROW(view.SaveToFile(dir.filePath(QStringLiteral("new.KvLayout"))), EKvError);
+    }
+    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Reasons.join('\n'));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.KvLayout"}));
+    TDocView reread;
+    TMessages rereadMessages(reread);
+    reread.LoadFromFile(path);
+    EXPECT_TRUE(rereadMessages.Messages.isEmpty());
+    EXPECT_EQ(reread.SaveToText(false, false), view.SaveToText(false, false));
 }
 
 TEST(DocFileSave, StreamErrorsShowTheMessageAndCreationErrorsReachTheCaller)

@@ -312,6 +312,34 @@ TEST(LayoutText, ReaderRules)
     EXPECT_EQ(rect->X(), 7.0f);
 }
 
+// Values written as they stand would cut the document's lines at a line break or a NUL
+// (a pasted layer text can bring them): each becomes a space.
+TEST(LayoutText, ValuesWrittenAsTheyStandTakeSpacesForLineBreaksAndNuls)
+{
+    const QString odd = QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c");
+    const QString mended = QStringLiteral("a  b c");
+    TDocView view;
+    view.InitDocument(100, 100, true, false);
+    view.OutputFormat = odd;
+    TDocLayer *text = view.LayerAdd(TLayerType::Text);
+    text->Hash = odd;
+    text->SetCaption(odd);
+    text->FontName = odd;
+    TDocLayer *image = view.LayerAdd(TLayerType::Image);
+    image->SetFileName(odd);
+    image->FilenameContainer = odd;
+
+    TDocView again;
+    ASSERT_NO_THROW(again.LoadFromText(view.SaveToText(false, false), false));
+    ASSERT_EQ(again.LayerCount(), 2);
+    EXPECT_EQ(again.OutputFormat, mended);
+    EXPECT_EQ(again.GetLayers(0)->Hash, mended);
+    EXPECT_EQ(again.GetLayers(0)->Caption(), mended);
+    EXPECT_EQ(again.GetLayers(0)->FontName, mended);
+    EXPECT_EQ(again.GetLayers(1)->FileName(), mended);
+    EXPECT_EQ(again.GetLayers(1)->FilenameContainer, mended);
+}
+
 TEST(LayoutText, AppearanceOnlyForm)
 {
     TDocView view;

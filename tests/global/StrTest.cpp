@@ -1,7 +1,13 @@
 #include <QColor>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <clocale>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -48,6 +54,19 @@ TEST(StrNumbers, UnreadableTexts)
     EXPECT_EQ(Message([] { TuStr::StrToSingleUniversal("abc"); }), "'abc' is not a valid floating point value");
 }
 
+// Narrowed to single precision first; refused only when that gives infinity.
+TEST(StrNumbers, BeyondTheFloatRange)
+{
+    using L = std::numeric_limits<float>;
+    EXPECT_EQ(TuStr::StrToSingleUniversal("3.40282346638529E38"), L::max());
+    EXPECT_EQ(TuStr::StrToSingleUniversal("-3,40282356E38"), -L::max()); // just below the halfway point
+    EXPECT_EQ(TuStr::StrToSingleUniversal("1e-46"), 0.0f);
+    for (const char *bad : {"3.4028236E38", "-3.5E38", "1E39"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(TuStr::StrToSingleUniversal(bad), EKvConvertError);
+    }
+}
+
 TEST(StrNumbers, FifteenSignificantDigits)
 {
     struct Case { double Value; const char *Text; };
@@ -78,7 +97,12 @@ TEST(StrNumbers, FifteenSignificantDigits)
 
 TEST(StrNumbers, WrittenNumbersReadBackExactly)
 {
-    for (float f : {524.6612548828125f, 1e-7f, 3.4e38f, -1.17549435e-38f, 0.1f, 123456.789f, 16777215.0f}) {
+    using L = std::numeric_limits<float>;
+    // The extremes included: the largest float is written as 3.40282346638529E38, just
+    // above it, and must still read as itself.
+    for (float f : {524.6612548828125f, 1e-7f, 3.4e38f, -1.17549435e-38f, 0.1f, 123456.789f, 16777215.0f,
+                    L::max(), -L::max(), L::min(), -L::min(), L::denorm_min(), -L::denorm_min(),
+                    L::min() - L::denorm_min(), 1e-40f, -0.0f}) {
         EXPECT_EQ(TuStr::StrToSingleUniversal(TuStr::FloatToStr(f)), f) << f;
         KvTest::ScopedLocale scoped(QLocale(QLocale::French, QLocale::France));
         EXPECT_EQ(TuStr::StrToSingleUniversal(TuStr::FloatToStr(f)), f) << f;
@@ -93,6 +117,32 @@ TEST(StrNumbers, LocaleWithAnotherSeparatorReadsItsOwnNumbers)
     EXPECT_EQ(written, "12" + arabic.decimalPoint() + "5");
     EXPECT_EQ(TuStr::StrToSingleUniversal(written), 12.5f);
     EXPECT_EQ(TuStr::StrToSingleUniversal("12,5"), 12.5f);
+}
+
+// Qt sets the C library's locale from the environment, and a German one gives printf a
+// decimal comma. The numbers written must not follow it.
+TEST(StrNumbers, TheCLibraryLocaleDoesNotReachWrittenNumbers)
+{
+    QTemporaryDir dir;
+    QFile source(dir.filePath("comma"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                 "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    source.close();
+    // Warnings about the categories left out give exit code 1.
+    QProcess::execute("localedef", {"-c", "-i", source.fileName(), "-f", "ANSI_X3.4-1968", dir.filePath("xx_XX")});
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const bool set = setlocale(LC_NUMERIC, "xx_XX") != nullptr;
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 2.5);
+    const QString written = TuStr::FloatToStr(3.25);
+    const QString fixed = TuStr::SingleToStrUniversal(2.5f, 2);
+    setlocale(LC_NUMERIC, "C");
+    qunsetenv("LOCPATH");
+    ASSERT_TRUE(set) << "the test locale could not be made";
+    ASSERT_STREQ(printed, "2,5");
+    EXPECT_EQ(written, "3.25");
+    EXPECT_EQ(fixed, "2.50");
 }
 
 TEST(StrNumbers, FixedDigitsAndIntegers)
@@ -192,9 +242,11 @@ TEST(StrColour, HexDecimalAndErrors)
 
 TEST(StrEscape, RoundTripAndErrors)
 {
-    const QString s = QString::fromUtf8("é\r\n\"q\"\\/\t\b\f") + QChar(0xD83D) + QChar(0xDE00) + QChar(1);
+    const QString s =
+        QString::fromUtf8("é\r\n\"q\"\\/\t\b\f") + QChar(0xD83D) + QChar(0xDE00) + QChar(0) + QChar(1);
     const QString e = TuStr::Escape(s);
-    EXPECT_EQ(e, QString("\\u00E9\\u000D\\u000A\\u0022q\\u0022\\u005C/\\u0009\\u0008\\u000C\\uD83D\\uDE00") + QChar(1));
+    EXPECT_EQ(e, QString("\\u00E9\\u000D\\u000A\\u0022q\\u0022\\u005C/\\u0009\\u0008\\u000C\\uD83D\\uDE00\\u0000")
+                     + QChar(1));
     for (QChar c : e)
         EXPECT_LT(c.unicode(), 128);
     EXPECT_EQ(TuStr::Unescape(e), s);

@@ -230,6 +230,49 @@ TEST(LayerPaint, CodesCarryResolvedContentInTheFillColour)
     EXPECT_GT(Count(page.copy(20, 20, 300, 300), [](QRgb p) { return qAlpha(p) == 0; }), 20000);
 }
 
+// A NUL ends the layout text in a file: in a text value it must travel escaped.
+TEST(LayerPaint, ZeroCharactersInTextsSaveLoadAndPaintTheSame)
+{
+    const QChar nul(0);
+    auto view = MakeView(600, 300);
+    view->Notes = QStringLiteral("note") + nul;
+    view->Placeholders = QStringLiteral("Code=A") + nul + QStringLiteral("B\r\n");
+    TDocLayer *qr = view->LayerAdd(TLayerType::Code, 10, 10, 280, 280);
+    qr->CodeText = QStringLiteral("x") + nul + QStringLiteral("y");
+    qr->SetCaption(QStringLiteral("QR") + nul + QStringLiteral("code"));
+    TDocLayer *text = view->LayerAdd(TLayerType::Text, 300, 10, 290, 100);
+    text->FontName = KvTest::LoadTestFonts();
+    text->FontSize = 30;
+    text->Text = QStringLiteral("one") + nul + QStringLiteral("two");
+    // A tile layout holds its own layer texts, escaped once more inside the layer's.
+    TDocView tile;
+    tile.InitDocument(60, 80, true, false);
+    tile.LayerAdd(TLayerType::Text, 0, 0, 60, 20)->Text = QStringLiteral("tile") + nul;
+    TDocLayer *composite = view->LayerAdd(TLayerType::Composite, 300, 120, 290, 170);
+    composite->CompositeTile = tile.SaveToText(false, false);
+    composite->RotationRnd = 0;
+    const QImage before = Render(*view);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nul.KvLayout"));
+    QStringList messages;
+    view->OnMessage = [&](const QString &AMessage, const QString &AReason) { messages << AMessage + AReason; };
+    ASSERT_TRUE(view->SaveToFile(path));
+    TDocView loaded;
+    loaded.OnMessage = view->OnMessage;
+    loaded.LoadFromFile(path);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(loaded.LayerCount(), 3);
+    EXPECT_EQ(loaded.Notes, view->Notes);
+    EXPECT_EQ(loaded.Placeholders, view->Placeholders);
+    EXPECT_EQ(loaded.GetLayers(0)->CodeText, qr->CodeText);
+    EXPECT_EQ(loaded.GetLayers(1)->Text, text->Text);
+    EXPECT_EQ(loaded.GetLayers(2)->CompositeTile, composite->CompositeTile);
+    // A caption is stored as it stands: the NUL becomes a space.
+    EXPECT_EQ(loaded.GetLayers(0)->Caption(), QStringLiteral("QR code"));
+    EXPECT_EQ(Render(loaded), before);
+}
+
 TEST(LayerPaint, MissingImageShowsCaptionAndUnresolvedName)
 {
     auto render = [&](const QString &AName) {
