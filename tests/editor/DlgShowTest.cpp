@@ -2,6 +2,7 @@
 // loop with its callbacks, close requests, embedded controls and the asynchronous
 // progress panel as the engine's progress sink.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +104,61 @@ TEST_F(DlgOverlay, LongMessageGrowsInsteadOfClipping)
         EXPECT_GE(label->height(), label->heightForWidth(label->width()));
         ADlg.ClickButton(mrOk);
     });
+}
+
+// Counts the key presses that reach a widget.
+struct TKeyCounter : QObject
+{
+    int Count = 0;
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::KeyPress)
+            ++Count;
+        return false;
+    }
+};
+
+TEST_F(DlgOverlay, KeyboardStaysInTheTopmostBox)
+{
+    auto host = MakeHost();
+    auto *behind = new QLineEdit(host.get());
+    behind->setGeometry(10, 10, 200, 30);
+    behind->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    TKeyCounter atHost;
+    host->installEventFilter(&atHost);
+
+    TuDlg dlg(host.get());
+    dlg.MsgOKCancel("Confirmation|Start new file?");
+    const int result = ShowWith(dlg, [&](TuDlgEx &ADlg) {
+        QWidget *box = ADlg.Box();
+        const auto inBox = [](QWidget *ABox) { return ABox->isAncestorOf(QApplication::focusWidget()); };
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}})
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                EXPECT_TRUE(inBox(box)) << key << " press " << i;
+            }
+        behind->setFocus();
+        EXPECT_TRUE(inBox(box));
+        // A key the dialog does not use stops at the veil.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(atHost.Count, 0);
+
+        // A dialog over this one keeps the focus it takes.
+        TuDlg inner(host.get());
+        inner.MsgOK("Note|Over it");
+        inner.ShowAsync();
+        EXPECT_TRUE(inBox(inner.Box()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(inBox(inner.Box()));
+        inner.HideAsync();
+        ADlg.ClickButton(mrCancel);
+    });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(behind->text().isEmpty());
+    host->removeEventFilter(&atHost);
 }
 
 TEST_F(DlgOverlay, SizeToMainFormFollowsTheHost)

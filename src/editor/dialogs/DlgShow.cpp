@@ -286,6 +286,9 @@ void TuDlgEx::ClosePresentation()
     }
     FPresentation = TPresentation::None;
     FBlocking = false;
+    // Taking the content out moves the focus on, back into the designer.
+    if (auto *veil = static_cast<TDlgVeil *>(FVeil.data()))
+        veil->Release();
     if (FContent)
         FContent->setParent(FContentPrevParent);
     if (FCloseTarget)

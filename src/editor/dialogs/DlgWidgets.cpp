@@ -1,5 +1,6 @@
 #include "editor/dialogs/DlgWidgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QHBoxLayout>
@@ -119,6 +120,58 @@ TDlgVeil::TDlgVeil(QWidget *AHost) : QWidget(AHost)
 {
     setObjectName(QStringLiteral("DlgVeil"));
     setAttribute(Qt::WA_NoMousePropagation);
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, &TDlgVeil::FocusChanged);
+}
+
+TDlgVeil::~TDlgVeil()
+{
+    Release();
+}
+
+void TDlgVeil::Release()
+{
+    disconnect(FFocusWatch);
+    FBox = nullptr;
+}
+
+void TDlgVeil::FocusChanged(QWidget *AOld, QWidget *ANow)
+{
+    QWidget *host = parentWidget();
+    if (!ANow || !FBox || !isVisible() || !host || !host->isAncestorOf(ANow) || isAncestorOf(ANow) ||
+        CoveredByLaterVeil(ANow))
+        return;
+    // Tab past the last control wraps to the first, Shift+Tab before the first to the last.
+    const QList<QWidget *> chain = BoxFocusChain();
+    QWidget *target = FBox;
+    if (!chain.isEmpty()) {
+        target = chain.first();
+        if (AOld && FBox->isAncestorOf(AOld))
+            target = AOld == chain.last() ? chain.first() : AOld == chain.first() ? chain.last() : AOld;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+// Another dialog shown over this one (a later veil on the same host) owns the focus.
+bool TDlgVeil::CoveredByLaterVeil(QWidget *AWidget) const
+{
+    const QObjectList &siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+        auto *veil = dynamic_cast<TDlgVeil *>(siblings.at(i));
+        if (veil && veil->isAncestorOf(AWidget))
+            return true;
+    }
+    return false;
+}
+
+QList<QWidget *> TDlgVeil::BoxFocusChain() const
+{
+    QList<QWidget *> chain;
+    // The chain is a ring through the whole window; the step limit only guards a broken one.
+    int steps = 0;
+    for (QWidget *w = FBox->nextInFocusChain(); w && w != FBox && ++steps < 100000; w = w->nextInFocusChain())
+        if (FBox->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(FBox) && w->isEnabled())
+            chain.append(w);
+    return chain;
 }
 
 void TDlgVeil::paintEvent(QPaintEvent *)
@@ -158,6 +211,17 @@ void TDlgVeil::mouseDoubleClickEvent(QMouseEvent *AEvent)
 }
 
 void TDlgVeil::wheelEvent(QWheelEvent *AEvent)
+{
+    AEvent->accept();
+}
+
+// Keys the dialog's controls leave alone stop here instead of reaching the designer.
+void TDlgVeil::keyPressEvent(QKeyEvent *AEvent)
+{
+    AEvent->accept();
+}
+
+void TDlgVeil::keyReleaseEvent(QKeyEvent *AEvent)
 {
     AEvent->accept();
 }

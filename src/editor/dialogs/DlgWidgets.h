@@ -69,13 +69,16 @@ private:
     TAlphaColor FColor;
 };
 
-// Covers the host: white at alpha A0, the box's drop shadow, and no click reaches the
-// host behind it.
+// Covers the host: white at alpha A0, the box's drop shadow, and neither a click nor
+// the keyboard reaches the host behind it (focus that leaves the box comes back).
 class TDlgVeil : public QWidget
 {
 public:
     explicit TDlgVeil(QWidget *AHost);
+    ~TDlgVeil() override;
     void SetBox(QWidget *ABox) { FBox = ABox; }
+    // The dialog is closing: the focus may leave the box from now on.
+    void Release();
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
@@ -83,9 +86,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void wheelEvent(QWheelEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void keyReleaseEvent(QKeyEvent *AEvent) override;
 
 private:
+    void FocusChanged(QWidget *AOld, QWidget *ANow);
+    bool CoveredByLaterVeil(QWidget *AWidget) const;
+    QList<QWidget *> BoxFocusChain() const;
+
     QWidget *FBox = nullptr;
+    QMetaObject::Connection FFocusWatch;
 };
 
 // A bar with a white text centred in it; busy mode runs a block back and forth.
