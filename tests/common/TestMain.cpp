@@ -1,6 +1,5 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QDir>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -8,14 +7,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QString dir = QDir::tempPath() + "/kavora-test-runtime";
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
-    }
+    KvTest::PrepareTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());

@@ -30,6 +30,20 @@ inline QString LoadTestFonts()
     return family;
 }
 
+// Before the application object: the offscreen platform unless one is chosen, and a
+// private runtime folder where the environment has none (Qt warns without one).
+inline void PrepareTestEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QString dir = QDir::tempPath() + "/kavora-test-runtime";
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
+    }
+}
+
 // Sets a default locale for the lifetime of the object and restores C afterwards.
 class ScopedLocale
 {

@@ -2,8 +2,6 @@
 // device pixel ratio 1 and the bundled fonts, so that geometry and pixels are the same
 // on every machine.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
@@ -12,16 +10,9 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KvTest::PrepareTestEnvironment();
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QString dir = QDir::tempPath() + "/kavora-test-runtime";
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
-    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication app(argc, argv);
