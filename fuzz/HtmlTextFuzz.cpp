@@ -1,7 +1,7 @@
 #include "HtmlTextFuzz.h"
 
 #include "FuzzInput.h"
-#include "render/html/HtmlText.h"
+#include "htmltext/HtmlText.h"
 
 #include <QImage>
 #include <QPainter>

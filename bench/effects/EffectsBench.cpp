@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include "render/effects/LayerEffects.h"
+#include "effects/LayerEffects.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QSet>
 #include <benchmark/benchmark.h>
 
-#include "render/html/HtmlText.h"
+#include "htmltext/HtmlText.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editor/Help.h"
-#include "render/effects/LayerEffect.h"
+#include "effects/LayerEffect.h"
 
 static void InitHomeResources()
 {

@@ -6,7 +6,7 @@
 #include "classdata/PhotoLocator.h"
 #include "composite/CompositeTiles.h"
 #include "composite/Examples.h"
-#include "composite/ProgressSink.h"
+#include "global/ProgressSink.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"

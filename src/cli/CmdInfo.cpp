@@ -5,7 +5,7 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
-#include "render/placement/BmpTools.h"
+#include "placement/BmpTools.h"
 
 #include <QTextStream>
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include <map>
 
 #include "composite/Examples.h"
-#include "composite/ProgressSink.h"
+#include "global/ProgressSink.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "global/Errors.h"

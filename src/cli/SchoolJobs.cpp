@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "composite/Examples.h"
-#include "composite/ProgressSink.h"
+#include "global/ProgressSink.h"
 #include "document/DocView.h"
 #include "global/Errors.h"
 #include "render/ImageExport.h"

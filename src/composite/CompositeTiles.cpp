@@ -9,9 +9,9 @@
 #include <memory>
 #include <utility>
 
-#include "composite/grid/Composer.h"
+#include "grid/Composer.h"
 #include "composite/DecodeAhead.h"
-#include "composite/ProgressSink.h"
+#include "global/ProgressSink.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"

@@ -1,11 +1,11 @@
 #include "document/DocLayer.h"
 
-#include "composite/grid/Composer.h"
+#include "grid/Composer.h"
 #include "document/DocHelper.h"
 #include "document/DocView.h"
 #include "document/LayoutText.h"
 #include "global/Str.h"
-#include "render/effects/LayerEffects.h"
+#include "effects/LayerEffects.h"
 
 #include <algorithm>
 #include <cmath>

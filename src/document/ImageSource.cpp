@@ -18,8 +18,8 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "global/Errors.h"
-#include "render/placement/BmpFmx.h"
-#include "render/placement/BmpTools.h"
+#include "placement/BmpFmx.h"
+#include "placement/BmpTools.h"
 
 namespace TuImageSource {
 

@@ -9,7 +9,7 @@
 
 #include "codes/Barcode1D.h"
 #include "codes/QRCode.h"
-#include "composite/grid/Composer.h"
+#include "grid/Composer.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
@@ -18,10 +18,10 @@
 #include "global/Errors.h"
 #include "global/Str.h"
 #include "render/LayerRenderCache.h"
-#include "render/effects/LayerEffects.h"
-#include "render/html/HtmlText.h"
-#include "render/placement/BmpFmx.h"
-#include "render/placement/BmpTools.h"
+#include "effects/LayerEffects.h"
+#include "htmltext/HtmlText.h"
+#include "placement/BmpFmx.h"
+#include "placement/BmpTools.h"
 
 namespace {
 

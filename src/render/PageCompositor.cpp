@@ -13,7 +13,7 @@
 #include "global/Errors.h"
 #include "render/LayerPaint.h"
 #include "render/LayerRenderCache.h"
-#include "render/effects/LayerEffects.h"
+#include "effects/LayerEffects.h"
 
 namespace {
 

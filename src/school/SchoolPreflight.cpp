@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "composite/grid/Composer.h"
+#include "grid/Composer.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"

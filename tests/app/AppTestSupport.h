@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../document/QtPrinters.h"
+#include "QtPrinters.h"
 #include "app/AppGlobals.h"
 #include "editor/Browser.h"
 #include "editor/dialogs/Dlg.h"

@@ -23,7 +23,7 @@ struct TRun
 TRun RunCli(const QStringList &AArgs)
 {
     QProcess p;
-    p.start(QStringLiteral(KV_RENDER_CLI), AArgs);
+    p.start(QStringLiteral(KV_RENDER_EXE), AArgs);
     TRun r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;

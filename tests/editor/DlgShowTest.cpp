@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "../composite_tiles/TilesTestSupport.h"
+#include "TilesTestSupport.h"
 #include "DlgTestSupport.h"
 #include "composite/CompositeTiles.h"
 #include "editor/dialogs/DlgProgressSink.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../document/QtPrinters.h"
+#include "QtPrinters.h"
 #include "editor/dialogs/Dlg.h"
 
 inline void PrintTo(const QSize &AValue, std::ostream *AOut)

@@ -6,7 +6,7 @@
 #include <QImageReader>
 #include <QToolButton>
 
-#include "../composite_tiles/TilesTestSupport.h"
+#include "TilesTestSupport.h"
 #include "DesignerTestSupport.h"
 #include "PropTestSupport.h"
 #include "composite/Examples.h"

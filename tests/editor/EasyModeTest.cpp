@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "../composite_tiles/TilesTestSupport.h"
+#include "TilesTestSupport.h"
 #include "PropTestSupport.h"
 #include "composite/CompositeTiles.h"
 #include "composite/Examples.h"

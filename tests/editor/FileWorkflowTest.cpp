@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 
-#include "../docfile/DocFileFixtures.h"
+#include "DocFileFixtures.h"
 #include "DesignerTestSupport.h"
 #include "document/UndoStringList.h"
 #include "editor/files/Mru.h"

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "../composite_tiles/TilesTestSupport.h"
+#include "TilesTestSupport.h"
 #include "PropTestSupport.h"
 #include "document/LayoutText.h"
 #include "editor/Browser.h"
@@ -23,7 +23,7 @@
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"
 #include "global/Str.h"
-#include "render/effects/LayerEffects.h"
+#include "effects/LayerEffects.h"
 
 using namespace KvPropTest;
 

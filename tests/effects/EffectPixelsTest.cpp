@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectsTestSupport.h"
-#include "render/effects/LayerEffects.h"
+#include "effects/LayerEffects.h"
 
 using namespace KvEffectsTest;
 

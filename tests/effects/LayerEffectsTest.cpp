@@ -4,7 +4,7 @@
 
 #include "EffectsTestSupport.h"
 #include "global/Errors.h"
-#include "render/effects/LayerEffects.h"
+#include "effects/LayerEffects.h"
 
 using namespace KvEffectsTest;
 

@@ -1,4 +1,4 @@
-#include "render/placement/BmpFmx.h"
+#include "placement/BmpFmx.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "render/placement/BmpTools.h"
+#include "placement/BmpTools.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
-#include "composite/grid/Composer.h"
+#include "grid/Composer.h"
 #include "document/FileContainer.h"
 #include "render/LayerPaint.h"
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "composite/ProgressSink.h"
+#include "global/ProgressSink.h"
 #include "editor/dialogs/DlgWidgets.h"
 #include "global/Str.h"
 

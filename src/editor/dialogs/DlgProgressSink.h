@@ -3,7 +3,7 @@
 // progress bar and a Cancel button, shown without blocking while tiles are prepared.
 #include <memory>
 
-#include "composite/ProgressSink.h"
+#include "global/ProgressSink.h"
 
 class QWidget;
 class TuDlg;

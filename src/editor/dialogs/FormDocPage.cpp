@@ -21,7 +21,7 @@
 #include "editor/commands/Icons.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Str.h"
-#include "render/placement/BmpTools.h"
+#include "placement/BmpTools.h"
 
 namespace {
 

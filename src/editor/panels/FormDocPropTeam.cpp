@@ -20,7 +20,7 @@
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"
 #include "global/Str.h"
-#include "render/placement/BmpTools.h"
+#include "placement/BmpTools.h"
 
 namespace {
 

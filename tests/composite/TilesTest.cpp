@@ -1,0 +1,246 @@
+// Preparing the tiles of composite layers: one rendered tile per photo in order,
+// silver cells without photos, cancel, errors, progress and selection.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "TilesTestSupport.h"
+#include "grid/Composer.h"
+#include "document/FileContainer.h"
+#include "composite/CompositeTiles.h"
+#include "global/Errors.h"
+#include "render/PageCompositor.h"
+
+namespace {
+
+using namespace KvTilesTest;
+
+class CompositeTiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FPhotoDir = QDir(FDir.path());
+    }
+
+    // APhotoCount photos "P00.jpg" ... each of its own colour.
+    QStringList Photos(int ACount, const QString &AExt = QStringLiteral("jpg"))
+    {
+        QStringList photos;
+        for (int i = 0; i < ACount; ++i)
+            photos.append(WritePhoto(FPhotoDir, QStringLiteral("P%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(AExt),
+                                     Palette(i)));
+        return photos;
+    }
+
+    QTemporaryDir FDir;
+    QDir FPhotoDir;
+    TDocView FView;
+    TRecordingSink FSink;
+};
+
+TEST_F(CompositeTiles, EachPhotoRendersItsTileInOrderWithItsName)
+{
+    // Given in reverse, with names of very different length.
+    const QStringList names{"Zed_Ox", "Maximiliane_Oberhausen", "Al_Bo"};
+    QStringList photos;
+    for (int i = 0; i < names.size(); ++i)
+        photos.prepend(WritePhoto(FPhotoDir, names[i] + ".png", Palette(i)));
+    TDocLayer *layer = AddComposite(FView, photos, TileLayout("[Filename]", "[FilenamePart1] [FilenamePart2]"));
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+
+    ASSERT_EQ(layer->TileBitmapList.size(), 3);
+    // Sequential: Al_Bo, Maximiliane_Oberhausen, Zed_Ox.
+    const int colourOf[] = {2, 1, 0};
+    int inkWidth[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const QImage &tile = layer->TileBitmapList[i];
+        ASSERT_EQ(tile.size(), QSize(600, 800));
+        EXPECT_TRUE(Near(At(tile, 300, 350), Palette(colourOf[i]))) << i;
+        EXPECT_TRUE(Near(At(tile, 30, 30), Palette(colourOf[i]))) << "the photo fills its frame " << i;
+        EXPECT_TRUE(Near(At(tile, 10, 10), 0xFFFFFFFF)) << "the tile page around it " << i;
+        inkWidth[i] = InkBounds(tile, QRect(25, 690, 550, 90)).width();
+    }
+    EXPECT_GT(inkWidth[0], 20);
+    EXPECT_GT(inkWidth[1], 3 * inkWidth[0]) << "the long name is the long ink";
+    EXPECT_GT(inkWidth[1], inkWidth[2]);
+    EXPECT_GT(inkWidth[2], inkWidth[0]);
+}
+
+TEST_F(CompositeTiles, TileNumberCountsFromZeroInTileOrder)
+{
+    // Each tile's image is chosen by its TileNumber.
+    for (int i = 0; i < 4; ++i)
+        WritePhoto(FPhotoDir, QStringLiteral("tile%1.png").arg(i), Palette(i + 5));
+    const QStringList photos = Photos(3);
+    TDocLayer *layer = AddComposite(FView, photos, TileLayout(FPhotoDir.filePath("tile[TileNumber].png")));
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    ASSERT_EQ(layer->TileBitmapList.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(At(layer->TileBitmapList[i], 300, 350), Palette(i + 5))) << i;
+}
+
+TEST_F(CompositeTiles, WithoutPhotosTheDefaultCellsAreSilverAtTheGridTileSize)
+{
+    TDocLayer *layer = AddComposite(FView, {}, TileLayout());
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    ASSERT_EQ(layer->TileBitmapList.size(), 23);
+    const QSize cell(TPageCompositor::RoundEven(layer->Composer->TileW()),
+                     TPageCompositor::RoundEven(layer->Composer->TileH()));
+    EXPECT_LT(cell.width(), 600) << "the cell of the grid, not the tile layout's page";
+    for (const QImage &tile : std::as_const(layer->TileBitmapList)) {
+        EXPECT_EQ(tile.size(), cell);
+        EXPECT_TRUE(Near(At(tile, tile.width() / 2, tile.height() / 2), 0xFFC0C0C0, 0));
+    }
+}
+
+TEST_F(CompositeTiles, PreparingWithoutRenderingEmptiesEveryTileList)
+{
+    TDocLayer *a = AddComposite(FView, Photos(2), TileLayout());
+    TDocLayer *b = AddComposite(FView, {}, TileLayout());
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    ASSERT_EQ(a->TileBitmapList.size(), 2);
+    TuCompositeTiles::UpdateCompositeTiles(FView, false, false);
+    EXPECT_TRUE(a->TileBitmapList.isEmpty());
+    EXPECT_TRUE(b->TileBitmapList.isEmpty());
+}
+
+TEST_F(CompositeTiles, CancelAfterFiveOfThirtyKeepsFiveAndEmptiesTheLayersAfter)
+{
+    TDocLayer *first = AddComposite(FView, Photos(30), TileLayout());
+    TDocLayer *second = AddComposite(FView, {}, TileLayout());
+    second->TileBitmapList.append(QImage(4, 4, QImage::Format_RGB32)); // an earlier preparation's
+    FSink.CancelAfter = 5;
+    FView.ProgressSink = &FSink;
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    ASSERT_EQ(first->TileBitmapList.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Near(At(first->TileBitmapList[i], 300, 350), Palette(i))) << i;
+    EXPECT_TRUE(second->TileBitmapList.isEmpty());
+    EXPECT_EQ(FSink.Finishes, 1);
+}
+
+TEST_F(CompositeTiles, ProgressCountsDownOverAllLayers)
+{
+    AddComposite(FView, Photos(2), TileLayout());
+    AddComposite(FView, {}, TileLayout(), QRectF(0, 0, 600, 400));
+    FView.ProgressSink = &FSink;
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    EXPECT_EQ(FSink.Starts, 1);
+    EXPECT_EQ(FSink.Title, "Preparing tiles...");
+    EXPECT_EQ(FSink.FirstMessage, "...");
+    EXPECT_EQ(FSink.Total, 25);
+    EXPECT_EQ(FSink.Steps, 25);
+    ASSERT_GE(FSink.Messages.size(), 25);
+    EXPECT_EQ(FSink.Messages.first(), "25 tiles remaining...");
+    EXPECT_EQ(FSink.Messages[2], "23 tiles remaining...");
+    EXPECT_EQ(FSink.Messages[24], "1 tiles remaining...");
+    EXPECT_EQ(FSink.StepTexts.first(), "Remaining time ...");
+    EXPECT_EQ(FSink.StepTexts.last(), "Remaining time 00:00:01");
+    EXPECT_EQ(FSink.Finishes, 1);
+    EXPECT_GE(FSink.EventRuns, 2 * 25);
+
+    // Nothing to prepare still shows a bar of one.
+    TDocView empty;
+    TRecordingSink sink;
+    empty.ProgressSink = &sink;
+    TuCompositeTiles::UpdateCompositeTiles(empty, true, false);
+    EXPECT_EQ(sink.Total, 1);
+    EXPECT_EQ(sink.Finishes, 1);
+}
+
+TEST_F(CompositeTiles, AnUndecodablePhotoStopsWithAnErrorNamingIt)
+{
+    QStringList photos = Photos(4);
+    QFile broken(FPhotoDir.filePath("P02.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("this is not a JPEG");
+    broken.close();
+    TDocLayer *layer = AddComposite(FView, photos, TileLayout());
+    FView.ProgressSink = &FSink;
+    try {
+        TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+        FAIL() << "no error";
+    } catch (const EKvError &e) {
+        EXPECT_TRUE(e.Message().contains(photos[2])) << e.Message().toStdString();
+    }
+    EXPECT_EQ(layer->TileBitmapList.size(), 2) << "the tiles before it stay";
+    EXPECT_EQ(FSink.Finishes, 1) << "the progress is removed";
+
+    // A missing photo is an error too, not a silent frame.
+    layer->FilenameList = {FPhotoDir.filePath("nobody.jpg")};
+    EXPECT_THROW(TuCompositeTiles::UpdateCompositeTiles(FView, true, false), EKvError);
+}
+
+TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
+{
+    TDocLayer *layer = AddComposite(FView, {}, TileLayout());
+    layer->SetIsSelected(true);
+    // The list changes without a paint in between: the preparation still counts it.
+    layer->FilenameList = Photos(7);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    EXPECT_EQ(layer->TileBitmapList.size(), 7);
+    EXPECT_EQ(FView.LayerSelectedCount(), 0);
+}
+
+TEST_F(CompositeTiles, AnEmptyTileLayoutGetsTheDefault)
+{
+    TDocLayer *layer = AddComposite(FView, Photos(1), QString());
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    EXPECT_FALSE(layer->CompositeTile.isEmpty());
+    ASSERT_EQ(layer->TileBitmapList.size(), 1);
+    const QImage &tile = layer->TileBitmapList[0];
+    EXPECT_EQ(tile.size(), QSize(600, 800));
+    EXPECT_TRUE(Near(At(tile, 300, 400), Palette(0)));
+    EXPECT_EQ(At(tile, 10, 400).alpha(), 0) << "no page fill outside the photo";
+}
+
+TEST_F(CompositeTiles, ImagesEmbeddedInTheTileLayoutAreKeptUnderTheLayersHash)
+{
+    // A fixed picture in every tile: read once into the document's container.
+    const QString logo = WritePhoto(FPhotoDir, "logo.png", 0xFF00FF00, QSize(20, 20));
+    TDocLayer *layer = AddComposite(FView, Photos(3), TileLayout(logo));
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    ASSERT_EQ(layer->TileBitmapList.size(), 3);
+    EXPECT_TRUE(Near(At(layer->TileBitmapList[2], 300, 350), 0xFF00FF00));
+    TFileItem *item = FView.FileContainer()->ItemOfFilenameAndTagStr(logo, layer->Hash);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(FView.FileContainer()->Count(), 1);
+}
+
+TEST_F(CompositeTiles, DataSourcesKeepTheirOrderAndValues)
+{
+    const QStringList photos = Photos(2);
+    TDocLayer *layer = AddComposite(FView, {}, TileLayout("[Filename]", "[FirstName][Title]"));
+    layer->ImageOrder = TDocCompImageOrder::Sequential;
+    // Given as B, A, a person without a photo: the order stays, whatever the layer's.
+    // A value named like a file-name placeholder does not take the photo's place.
+    const QList<TuCompositeTiles::TTileSource> sources{
+        {photos.at(1), "FirstName=\r\nTitle=Principal\r\nFilename=nowhere.jpg\r\n"},
+        {photos.at(0), "FirstName=\r\nTitle=\r\n"},
+        {QString(), "FirstName=Cy\r\nTitle=\r\n"}};
+    FView.ProgressSink = &FSink;
+    TuCompositeTiles::UpdateCompositeTiles(FView, sources);
+    EXPECT_EQ(FSink.Steps, 3);
+    EXPECT_EQ(layer->FilenameList, QStringList({photos.at(1), photos.at(0), QString()}));
+    ASSERT_EQ(layer->TileBitmapList.size(), 3);
+    const QRect nameBand(25, 690, 550, 90);
+    const QImage &principal = layer->TileBitmapList[0];
+    EXPECT_TRUE(Near(At(principal, 300, 350), Palette(1)));
+    EXPECT_FALSE(InkBounds(principal, nameBand).isEmpty());
+    // An empty value shows as nothing, not as "[Title]".
+    const QImage &pupil = layer->TileBitmapList[1];
+    EXPECT_TRUE(Near(At(pupil, 300, 350), Palette(0)));
+    EXPECT_TRUE(InkBounds(pupil, nameBand).isEmpty());
+    // No photo: the missing-image drawing (red lines) where the photo goes, the name below.
+    const QImage &missing = layer->TileBitmapList[2];
+    int red = 0;
+    for (int y = 25; y < 675; ++y)
+        for (int x = 25; x < 575; ++x)
+            red += Near(At(missing, x, y), 0xFFFF0000, 40) ? 1 : 0;
+    EXPECT_GT(red, 100);
+    EXPECT_FALSE(InkBounds(missing, nameBand).isEmpty());
+}
+
+} // namespace
