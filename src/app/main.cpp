@@ -33,7 +33,8 @@ const char *const CToolkitFlags[] = {"reverse", "widgetcount"};
 // as if the user had dropped them there; the tiles are prepared with the progress panel.
 void PutPhotos(TFormMain &AWindow, const QString &ALayout, const QString &AFolder)
 {
-    const QStringList photos = TuPhotoFiles::Expanded({AFolder});
+    // Absolute, as dropped files are: the layout keeps the names when it is saved.
+    const QStringList photos = TuPhotoFiles::Expanded({QFileInfo(AFolder).absoluteFilePath()});
     if (photos.isEmpty()) {
         Say(QStringLiteral("no photos (.jpg, .jpeg, .png) in %1").arg(AFolder));
         return;
