@@ -11,6 +11,8 @@ bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Only what the package holds; the tests need not be built for it.
 cmake --build "$build" --target kavora kavora-render >/dev/null
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+log="$(mktemp)"
+(cd "$build" && cpack -G DEB -B "$out" >"$log" 2>&1) || { cat "$log" >&2; rm -f "$log"; exit 1; }
+rm -rf "$log" "$out/_CPack_Packages"
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
 echo "$out/kavora_${version}_$(dpkg --print-architecture).deb"
