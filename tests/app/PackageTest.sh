@@ -45,7 +45,8 @@ expected="$tmp/expected"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$tmp/files"
 diff -u "$expected" "$tmp/files" >&2 || fail "the package's files differ from the expected list (- expected, + packaged)"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { bad = 1; print } END { exit bad }' >&2 || fail "files not owned by root"
-dpkg-deb -c "$deb" | grep -E ' \./usr/bin/kavora(-render)?$' | grep -qv '^-rwxr-xr-x' && fail "programs are not executable"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { bad = 1; print } END { exit bad }' >&2 ||
+  fail "programs are not executable"
 
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
@@ -63,10 +64,12 @@ run() {
 }
 mkdir -m 700 "$tmp/home" "$tmp/runtime"
 [ "$(run "$root/usr/bin/kavora" --version)" = "kavora $version" ] || fail "kavora --version"
-run "$root/usr/bin/kavora" --help | grep -q -- '--photos <folder>' || fail "kavora --help"
+help="$(run "$root/usr/bin/kavora" --help)" || fail "kavora --help"
+grep -q -- '--photos <folder>' <<<"$help" || fail "kavora --help: $help"
 [ "$(run "$root/usr/bin/kavora-render" --version)" = "kavora-render $version" ] || fail "kavora-render --version"
 quiet run "$root/usr/bin/kavora-render" render "$share/kavora/examples/ClassComposite.KvLayout" "$tmp/page.png" ||
   fail "kavora-render render on the installed example"
 # The example is an A4 landscape page at 300 DPI.
-file "$tmp/page.png" | grep -q 'PNG image data, 3508 x 2480' || fail "rendered page: $(file "$tmp/page.png")"
+kind="$(file "$tmp/page.png")"
+grep -q 'PNG image data, 3508 x 2480' <<<"$kind" || fail "rendered page: $kind"
 echo "kavora_${version} package: $(wc -l <"$tmp/files") files, installed programs answer and render"
