@@ -14,6 +14,7 @@ PACKAGES=(
   libjpeg-turbo-progs
   poppler-utils
   locales
+  dpkg-dev file appstream desktop-file-utils shared-mime-info
   "$@"
 )
 
