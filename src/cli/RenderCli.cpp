@@ -152,7 +152,7 @@ int Run(const QStringList &AArgs)
         return ExitOk;
     }
     if (name == QLatin1String("--version")) {
-        Out() << "kavora-render 0.1.0\n";
+        Out() << "kavora-render " KAVORA_VERSION "\n";
         return ExitOk;
     }
     // The worker processes of "school"; not a command for people.
