@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "document/Brush.h"
+#include "global/Errors.h"
 #include "global/StringList.h"
 #include "global/Types.h"
 
@@ -84,6 +85,40 @@ TSides StrToSides(const QString &AValue);
 QString ColorToStr(TAlphaColor AColor);
 TAlphaColor StrToColor(const QString &AValue);
 
+// Readers of one item that name it in their error: a value that does not read throws
+// EKvConvertError "Invalid value of <key>: ..." (nested keys join with ".").
+[[noreturn]] void RaiseForKey(const QString &AKey, const EKvError &AError);
+
+template <typename F> auto Guarded(const QString &AKey, F &&AFn) -> decltype(AFn())
+{
+    try {
+        return AFn();
+    } catch (const EKvError &e) {
+        RaiseForKey(AKey, e);
+    }
+}
+
+float ReadNumber(const TStringList &ASL, const QString &AKey);
+int ReadInteger(const TStringList &ASL, const QString &AKey);
+bool ReadBool(const TStringList &ASL, const QString &AKey);
+QString ReadEscaped(const TStringList &ASL, const QString &AKey);
+TAlphaColor ReadColor(const TStringList &ASL, const QString &AKey);
+
+// An unknown or absent member name keeps the field as it is.
+template <typename E> void ReadEnum(const TStringList &ASL, const QString &AKey, E &AField)
+{
+    E value{};
+    if (TryStrToEnum(ASL.Value(AKey), value))
+        AField = value;
+}
+
+// Number and Boolean in the layout form.
+QString Num(float AValue);
+QString Bool(bool AValue);
+// A value written as it stands cannot carry a line break or a NUL: either would cut the
+// layer's line out of the document text. Each is written as a space.
+QString OneLine(const QString &AValue);
+
 QString FillToStr(const TBrush &ABrush);
 void FillFromStr(TBrush &ABrush, const QString &AValue);
 QString StrokeToStr(const TStrokeBrush &AStroke);
@@ -91,7 +126,7 @@ void StrokeFromStr(TStrokeBrush &AStroke, const QString &AValue);
 QString FontStylesToStr(TFontStyles AValue);
 TFontStyles FontStylesFromStr(const QString &AValue);
 
-// The layer text (one function per kind inside) and the document text.
+// The layer text (each kind writes and reads its own group) and the document text.
 void LayerSaveToSL(const TDocLayer &ALayer, TStringList &ASL, bool AOnlyAppearance);
 void LayerLoadFromSL(TDocLayer &ALayer, const TStringList &ASL, bool AOnlyAppearance);
 void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppearance);
