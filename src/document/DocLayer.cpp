@@ -28,8 +28,8 @@ void TDocLayerRectangle::SaveRectangleGroup(TStringList &ASL) const
 {
     ASL.AddPair(QStringLiteral("CornerType"), EnumToStr(CornerType));
     ASL.AddPair(QStringLiteral("Corners"), CornersToStr(Corners));
-    ASL.AddPair(QStringLiteral("CornerRadiusX"), Num(CornerRadiusX));
-    ASL.AddPair(QStringLiteral("CornerRadiusY"), Num(CornerRadiusY));
+    ASL.AddPair(QStringLiteral("CornerRadiusX"), NumToStr(CornerRadiusX));
+    ASL.AddPair(QStringLiteral("CornerRadiusY"), NumToStr(CornerRadiusY));
     ASL.AddPair(QStringLiteral("Sides"), SidesToStr(Sides));
 }
 
@@ -58,12 +58,12 @@ void TDocLayerText::SaveTextGroup(TStringList &ASL) const
 {
     ASL.AddPair(QStringLiteral("Text"), TuStr::Escape(Text));
     ASL.AddPair(QStringLiteral("TextCaseChange"), EnumToStr(TextCaseChange));
-    ASL.AddPair(QStringLiteral("FontSize"), Num(FontSize));
+    ASL.AddPair(QStringLiteral("FontSize"), NumToStr(FontSize));
     ASL.AddPair(QStringLiteral("FontName"), OneLine(FontName));
     ASL.AddPair(QStringLiteral("FontStyle"), FontStylesToStr(FontStyle));
     ASL.AddPair(QStringLiteral("TextAlignH"), EnumToStr(TextAlignH));
     ASL.AddPair(QStringLiteral("TextAlignV"), EnumToStr(TextAlignV));
-    ASL.AddPair(QStringLiteral("TextWordWrap"), Bool(TextWordWrap));
+    ASL.AddPair(QStringLiteral("TextWordWrap"), BoolToStr(TextWordWrap));
 }
 
 void TDocLayerText::LoadTextGroup(const TStringList &ASL)
@@ -125,9 +125,9 @@ void TDocLayerImage::SaveImageGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("ImageAutoRotateMode"), EnumToStr(ImageAutoRotateMode));
     ASL.AddPair(QStringLiteral("ImageAlignH"), EnumToStr(ImageAlignH));
     ASL.AddPair(QStringLiteral("ImageAlignV"), EnumToStr(ImageAlignV));
-    ASL.AddPair(QStringLiteral("ImageDeltaX"), Num(ImageDeltaX));
-    ASL.AddPair(QStringLiteral("ImageDeltaY"), Num(ImageDeltaY));
-    ASL.AddPair(QStringLiteral("ImageScale"), Num(ImageScale));
+    ASL.AddPair(QStringLiteral("ImageDeltaX"), NumToStr(ImageDeltaX));
+    ASL.AddPair(QStringLiteral("ImageDeltaY"), NumToStr(ImageDeltaY));
+    ASL.AddPair(QStringLiteral("ImageScale"), NumToStr(ImageScale));
 }
 
 void TDocLayerImage::LoadImageGroup(const TStringList &ASL)
@@ -163,8 +163,8 @@ void TDocLayerComposite::SaveCompositeGroup(TStringList &ASL) const
 {
     ASL.AddPair(QStringLiteral("FilenameList"), TuStr::Escape(TuStr::LinesToText(FilenameList)));
     ASL.AddPair(QStringLiteral("CaptionList"), TuStr::Escape(CaptionList));
-    ASL.AddPair(QStringLiteral("RotationRnd"), Num(RotationRnd));
-    ASL.AddPair(QStringLiteral("SizeRnd"), Num(SizeRnd));
+    ASL.AddPair(QStringLiteral("RotationRnd"), NumToStr(RotationRnd));
+    ASL.AddPair(QStringLiteral("SizeRnd"), NumToStr(SizeRnd));
     ASL.AddPair(QStringLiteral("CompositeTile"), TuStr::Escape(CompositeTile));
     ASL.AddPair(QStringLiteral("CompAlignH"), EnumToStr(CompAlignH));
     ASL.AddPair(QStringLiteral("CompAlignV"), EnumToStr(CompAlignV));
@@ -232,13 +232,13 @@ void TDocLayerTeam::TeamRepaint()
 void TDocLayerTeam::SaveTeamGroup(TStringList &ASL) const
 {
     const TkxTB &tb = *kxTB;
-    ASL.AddPair(QStringLiteral("TeamScale"), Num(tb.TeamScale()));
-    ASL.AddPair(QStringLiteral("TeamHSpace"), Num(tb.TeamHSpace()));
-    ASL.AddPair(QStringLiteral("TeamVSpace"), Num(tb.TeamVSpace()));
-    ASL.AddPair(QStringLiteral("TeamTilt"), Num(tb.TeamTilt()));
-    ASL.AddPair(QStringLiteral("PerspectiveStrength"), Num(tb.PerspectiveStrength()));
-    ASL.AddPair(QStringLiteral("PerspectiveSpread"), Num(tb.PerspectiveSpread()));
-    ASL.AddPair(QStringLiteral("PresetsAutoActive"), Bool(tb.PresetsAutoActive()));
+    ASL.AddPair(QStringLiteral("TeamScale"), NumToStr(tb.TeamScale()));
+    ASL.AddPair(QStringLiteral("TeamHSpace"), NumToStr(tb.TeamHSpace()));
+    ASL.AddPair(QStringLiteral("TeamVSpace"), NumToStr(tb.TeamVSpace()));
+    ASL.AddPair(QStringLiteral("TeamTilt"), NumToStr(tb.TeamTilt()));
+    ASL.AddPair(QStringLiteral("PerspectiveStrength"), NumToStr(tb.PerspectiveStrength()));
+    ASL.AddPair(QStringLiteral("PerspectiveSpread"), NumToStr(tb.PerspectiveSpread()));
+    ASL.AddPair(QStringLiteral("PresetsAutoActive"), BoolToStr(tb.PresetsAutoActive()));
     ASL.AddPair(QStringLiteral("Preset_Active"), QString::number(tb.Preset_Active()));
     ASL.AddPair(QStringLiteral("Preset_N"), QString::number(tb.Preset_N()));
     ASL.AddPair(QStringLiteral("TeamHSpacing"), EnumToStr(tb.TeamHSpacing()));
@@ -247,9 +247,9 @@ void TDocLayerTeam::SaveTeamGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("TeamMode"), EnumToStr(tb.TeamMode()));
     // The formation shows line breaks and NULs as spaces anyway.
     ASL.AddPair(QStringLiteral("TeamText"), OneLine(tb.TextModeText()));
-    ASL.AddPair(QStringLiteral("AutoSpaceH"), Bool(tb.AutoSpaceH()));
-    ASL.AddPair(QStringLiteral("AutoSpaceV"), Bool(tb.AutoSpaceV()));
-    ASL.AddPair(QStringLiteral("AutoScale"), Bool(tb.AutoScale()));
+    ASL.AddPair(QStringLiteral("AutoSpaceH"), BoolToStr(tb.AutoSpaceH()));
+    ASL.AddPair(QStringLiteral("AutoSpaceV"), BoolToStr(tb.AutoSpaceV()));
+    ASL.AddPair(QStringLiteral("AutoScale"), BoolToStr(tb.AutoScale()));
     ASL.AddPair(QStringLiteral("FilenameList"), TuStr::Escape(TuStr::LinesToText(tb.FilenameList())));
 }
 
@@ -440,17 +440,17 @@ void TDocLayer::SaveToSL(TStringList &ASL, bool AOnlyAppearance) const
     ASL.AddPair(QStringLiteral("Hash"), OneLine(Hash));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(Fill));
     ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(Stroke));
-    ASL.AddPair(QStringLiteral("RotationAngle"), Num(RotationAngle()));
-    ASL.AddPair(QStringLiteral("Opacity"), Num(FOpacity));
+    ASL.AddPair(QStringLiteral("RotationAngle"), NumToStr(RotationAngle()));
+    ASL.AddPair(QStringLiteral("Opacity"), NumToStr(FOpacity));
     ASL.AddPair(QStringLiteral("Effect"), TuStr::Escape(TuStr::ListToCommaText(Effect)));
     if (!AOnlyAppearance) {
         ASL.AddPair(QStringLiteral("Caption"), OneLine(FCaption));
-        ASL.AddPair(QStringLiteral("IsVisible"), Bool(Visible()));
-        ASL.AddPair(QStringLiteral("IsLocked"), Bool(FIsLocked));
-        ASL.AddPair(QStringLiteral("PosX"), Num(X()));
-        ASL.AddPair(QStringLiteral("PosY"), Num(Y()));
-        ASL.AddPair(QStringLiteral("SizeX"), Num(Width()));
-        ASL.AddPair(QStringLiteral("SizeY"), Num(Height()));
+        ASL.AddPair(QStringLiteral("IsVisible"), BoolToStr(Visible()));
+        ASL.AddPair(QStringLiteral("IsLocked"), BoolToStr(FIsLocked));
+        ASL.AddPair(QStringLiteral("PosX"), NumToStr(X()));
+        ASL.AddPair(QStringLiteral("PosY"), NumToStr(Y()));
+        ASL.AddPair(QStringLiteral("SizeX"), NumToStr(Width()));
+        ASL.AddPair(QStringLiteral("SizeY"), NumToStr(Height()));
     }
     switch (FLayerType) {
     case TLayerType::Rectangle: SaveRectangleGroup(ASL); break;

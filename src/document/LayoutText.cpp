@@ -123,7 +123,7 @@ TAlphaColor StrToColor(const QString &AValue)
     return TuStr::StrToAlphaColor(AValue, 0);
 }
 
-// --- value readers with the key in the message ---------------------------------------
+// --- one item: readers that name the key in their error, writers --------------------
 
 namespace {
 
@@ -164,12 +164,12 @@ TAlphaColor ReadColor(const TStringList &ASL, const QString &AKey)
     return Guarded(AKey, [&] { return StrToColor(ASL.Value(AKey)); });
 }
 
-QString Num(float AValue)
+QString NumToStr(float AValue)
 {
     return TuStr::FloatToStr(double(AValue));
 }
 
-QString Bool(bool AValue)
+QString BoolToStr(bool AValue)
 {
     return TuStr::BoolToStr(AValue);
 }
@@ -214,7 +214,7 @@ TStringList FillItems(const TBrush &ABrush)
     l.AddPair(QStringLiteral("Color1"),
               ColorToStr(ABrush.Kind == TBrushKind::Gradient ? ABrush.Gradient.Points[0].Color : ABrush.Color));
     l.AddPair(QStringLiteral("Color2"), ColorToStr(ABrush.Gradient.Points[1].Color));
-    l.AddPair(QStringLiteral("Angle"), Num(float(ABrush.Gradient.Angle())));
+    l.AddPair(QStringLiteral("Angle"), NumToStr(float(ABrush.Gradient.Angle())));
     return l;
 }
 
@@ -233,7 +233,7 @@ void FillFromStr(TBrush &ABrush, const QString &AValue)
 QString StrokeToStr(const TStrokeBrush &AStroke)
 {
     TStringList l = FillItems(AStroke);
-    l.AddPair(QStringLiteral("Thickness"), Num(AStroke.Thickness));
+    l.AddPair(QStringLiteral("Thickness"), NumToStr(AStroke.Thickness));
     l.AddPair(QStringLiteral("Dash"), EnumToStr(AStroke.Dash));
     l.AddPair(QStringLiteral("Cap"), EnumToStr(AStroke.Cap));
     return l.CommaText();
@@ -331,12 +331,12 @@ void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppeara
     ASL.AddPair(QStringLiteral("Placeholders"), TuStr::Escape(AView.Placeholders));
     ASL.AddPair(QStringLiteral("Notes"), TuStr::Escape(AView.Notes));
     ASL.AddPair(QStringLiteral("OutputFormat"), OneLine(AView.OutputFormat));
-    ASL.AddPair(QStringLiteral("DPI"), Num(AView.DPI()));
+    ASL.AddPair(QStringLiteral("DPI"), NumToStr(AView.DPI()));
     ASL.AddPair(QStringLiteral("Units"), EnumToStr(AView.Units()));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(doc.Fill));
     ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(doc.Stroke));
-    ASL.AddPair(QStringLiteral("SizeX"), Num(doc.Width()));
-    ASL.AddPair(QStringLiteral("SizeY"), Num(doc.Height()));
+    ASL.AddPair(QStringLiteral("SizeX"), NumToStr(doc.Width()));
+    ASL.AddPair(QStringLiteral("SizeY"), NumToStr(doc.Height()));
     ASL.AddPair(QStringLiteral("LayerCount"), QString::number(doc.LayerCount()));
     for (int i = 0; i < doc.LayerCount(); ++i)
         ASL.AddPair(QStringLiteral("Layer%1").arg(i), doc.Layers(i)->SaveToText(AOnlyAppearance));

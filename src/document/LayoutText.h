@@ -113,8 +113,8 @@ template <typename E> void ReadEnum(const TStringList &ASL, const QString &AKey,
 }
 
 // Number and Boolean in the layout form.
-QString Num(float AValue);
-QString Bool(bool AValue);
+QString NumToStr(float AValue);
+QString BoolToStr(bool AValue);
 // A value written as it stands cannot carry a line break or a NUL: either would cut the
 // layer's line out of the document text. Each is written as a space.
 QString OneLine(const QString &AValue);
