@@ -60,6 +60,7 @@ public:
     float maxpersonwidth = 0; // the row's cell width
 };
 
+// A person of the team and its pictures (TeamPerson.cpp).
 class TkxTBPerson
 {
 public:
@@ -201,7 +202,7 @@ public:
     const TMyEvent &OnDebugMessage() const { return fOnDebugMessage; }
     void SetOnDebugMessage(TMyEvent AValue) { fOnDebugMessage = std::move(AValue); }
 
-    // ---- formation presets -----------------------------------------------------------
+    // ---- formation presets (TeamPresets.cpp) ----------------------------------------
     QStringList Presets;
     QStringList PresetNames;
     QStringList PresetsAuto;
@@ -210,11 +211,11 @@ public:
     void ParsePresets(const QString &pps);
     int CountPSRow(int rn) const;
 
-    // ---- text formations -------------------------------------------------------------
+    // ---- text formations (TeamTextFormation.cpp, font in TeamGlyphs) ----------------
     QString ParseTextPreset(const QString &teamtext);
     void MapPersonsForText(const QString &ps);
 
-    // ---- arrangement -----------------------------------------------------------------
+    // ---- arrangement (TeamArrangement.cpp) ------------------------------------------
     void ReCalc(bool DoCalcZOrder, bool ForceRecalc);
     void CalcLayout(bool DoCalcZOrder, bool ForceRecalc);
     void DoAutoScale(bool DoAS);
@@ -269,8 +270,22 @@ public:
     float fLayerHeight = 0;
 
 private:
-    class TBusyGuard;
-    friend class TBusyGuard;
+    // Holds the busy flag raised for its lifetime; nested guards share one flag.
+    class TBusyGuard
+    {
+    public:
+        explicit TBusyGuard(TkxTB &AOwner)
+            : FOwner(AOwner)
+        {
+            FOwner.BeginBusy();
+        }
+        ~TBusyGuard() { FOwner.EndBusy(); }
+        TBusyGuard(const TBusyGuard &) = delete;
+        TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+    private:
+        TkxTB &FOwner;
+    };
 
     void BeginBusy();
     void EndBusy();
