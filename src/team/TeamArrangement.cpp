@@ -65,48 +65,59 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
     if (!LayoutDomainValid())
         return;
     TBusyGuard busy(*this);
+    if (ForceRecalc || (DoCalcZOrder && LayoutInputsChanged()))
+        PrepareLayout();
+    const int rows = std::max(0, std::min({fPresetRowDataRow, RowCapacity - 1, int(fPresetRowData.size()) - 1}));
+    const int cellsMax = PlaceRows(rows);
+    AlignRows(rows, cellsMax);
+    TiltRows(rows);
+    if (DoCalcZOrder)
+        CalcStackingOrder(rows);
+}
+
+bool TkxTB::LayoutInputsChanged() const
+{
+    const auto &list = persons[TeamPAIndex];
+    return list.size() < 2 || int(list.size()) != fRCLastNumPersons || fDocumentWidth != fRCLastDocumentWidth
+           || fDocumentHeight != fRCLastDocumentHeight || fHiRes != fRCLastHiRes || fTeamMode != fLastTeamMode;
+}
+
+void TkxTB::PrepareLayout()
+{
     const bool textMode = TeamPAIndex == 1;
-
-    bool prepare = ForceRecalc;
-    if (!prepare && DoCalcZOrder) {
-        const auto &list = persons[TeamPAIndex];
-        prepare = list.size() < 2 || int(list.size()) != fRCLastNumPersons
-                  || fDocumentWidth != fRCLastDocumentWidth || fDocumentHeight != fRCLastDocumentHeight
-                  || fHiRes != fRCLastHiRes || fTeamMode != fLastTeamMode;
-    }
-
-    if (prepare) {
-        if (textMode)
-            LoadPreset();
-        for (const auto &P : persons[TeamPAIndex]) {
-            // The height of the picture that is drawn for the person: a text person
-            // shows a loaded person's picture at the current resolution.
-            int h = P->bm().height();
-            if (textMode) {
-                const TkxTBPerson *src = PersonOfList(0, P->textpersonindex);
-                h = src ? src->bm().height() : P->orgbmheight;
-            }
-            const float k = h > 0 ? 1.0f / float(h) : 0.0f;
-            if (fNormalizeSize || P->ResizedRatio <= 0) {
-                P->NormalizedScale = k;
-                P->LayerPaintScale = fDocumentHeight * k;
-            } else {
-                P->NormalizedScale = k / P->ResizedRatio;
-                P->LayerPaintScale = fDocumentHeight * k / P->ResizedRatio;
-            }
+    if (textMode)
+        LoadPreset();
+    for (const auto &P : persons[TeamPAIndex]) {
+        // The height of the picture that is drawn for the person: a text person
+        // shows a loaded person's picture at the current resolution.
+        int h = P->bm().height();
+        if (textMode) {
+            const TkxTBPerson *src = PersonOfList(0, P->textpersonindex);
+            h = src ? src->bm().height() : P->orgbmheight;
         }
-        if (!textMode)
-            LoadPreset();
-        // Remembered only with a preparation: the state describes what the scales and
-        // the formation were made for, so a page change seen by a pass without
-        // preparation still prepares at the next chance.
-        fRCLastNumPersons = int(persons[TeamPAIndex].size());
-        fRCLastDocumentWidth = fDocumentWidth;
-        fRCLastDocumentHeight = fDocumentHeight;
-        fRCLastHiRes = fHiRes;
-        fLastTeamMode = fTeamMode;
+        const float k = h > 0 ? 1.0f / float(h) : 0.0f;
+        if (fNormalizeSize || P->ResizedRatio <= 0) {
+            P->NormalizedScale = k;
+            P->LayerPaintScale = fDocumentHeight * k;
+        } else {
+            P->NormalizedScale = k / P->ResizedRatio;
+            P->LayerPaintScale = fDocumentHeight * k / P->ResizedRatio;
+        }
     }
+    if (!textMode)
+        LoadPreset();
+    // Remembered only with a preparation: the state describes what the scales and
+    // the formation were made for, so a page change seen by a pass without
+    // preparation still prepares at the next chance.
+    fRCLastNumPersons = int(persons[TeamPAIndex].size());
+    fRCLastDocumentWidth = fDocumentWidth;
+    fRCLastDocumentHeight = fDocumentHeight;
+    fRCLastHiRes = fHiRes;
+    fLastTeamMode = fTeamMode;
+}
 
+int TkxTB::PlaceRows(int ARows)
+{
     const auto &list = persons[TeamPAIndex];
     const int count = int(list.size());
 
@@ -114,9 +125,8 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
     for (const auto &P : list)
         wmax = std::max(wmax, float(P->CroppedRect().Width()) * P->NormalizedScale);
 
-    const int rows = std::max(0, std::min({fPresetRowDataRow, RowCapacity - 1, int(fPresetRowData.size()) - 1}));
-    fRowStart.assign(size_t(rows) + 1, 0);
-    fRowCount.assign(size_t(rows) + 1, 0);
+    fRowStart.assign(size_t(ARows) + 1, 0);
+    fRowCount.assign(size_t(ARows) + 1, 0);
 
     // Rows, front row first.
     const float S = fPerspectiveStrength;
@@ -124,7 +134,7 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
     float y = 0;
     int p = 0;
     int cmax = 0;
-    for (int j = 1; j <= rows; ++j) {
+    for (int j = 1; j <= ARows; ++j) {
         const float f = std::pow(S, float(j - 1));
         const float sc = fTeamScale * f;
         const float dv = fTeamVSpace * f;
@@ -167,12 +177,16 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
         cmax = std::max(cmax, int(cells.size()));
     }
     fPlacedCount = p;
+    return cmax;
+}
 
-    // Horizontal alignment.
+void TkxTB::AlignRows(int ARows, int ACellsMax)
+{
+    const auto &list = persons[TeamPAIndex];
     const float ratio = fDocumentWidth / fDocumentHeight;
-    const float cw1 = rows >= 1 ? fRows[1].maxpersonwidth : 0;
-    const float g1 = rows >= 1 ? fRows[1].RowHSpace : 0;
-    for (int j = 1; j <= rows; ++j) {
+    const float cw1 = ARows >= 1 ? fRows[1].maxpersonwidth : 0;
+    const float g1 = ARows >= 1 ? fRows[1].RowHSpace : 0;
+    for (int j = 1; j <= ARows; ++j) {
         const float cwj = fRows[size_t(j)].maxpersonwidth;
         const float gj = fRows[size_t(j)].RowHSpace;
         const float c = float(fPresetRowData.at(j).size());
@@ -181,8 +195,8 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
         float d = 0;
         switch (fTeamHAlignment) {
         case TTeamHAlignment::Left:
-            d = odd ? (ratio - (cw1 * float(cmax) + g1 * float(cmax - 1))) / 2.0f
-                    : (ratio - (cw1 * float(cmax - 1) + gj * float(cmax - 2))) / 2.0f;
+            d = odd ? (ratio - (cw1 * float(ACellsMax) + g1 * float(ACellsMax - 1))) / 2.0f
+                    : (ratio - (cw1 * float(ACellsMax - 1) + gj * float(ACellsMax - 2))) / 2.0f;
             break;
         case TTeamHAlignment::Center:
             d = (ratio - (cwj * c + gj * (c - 1.0f))) / 2.0f;
@@ -195,85 +209,89 @@ void TkxTB::CalcLayout(bool DoCalcZOrder, bool ForceRecalc)
         for (int i = from; i < from + fRowCount[size_t(j)]; ++i)
             list[size_t(i)]->position.x += d;
     }
+}
 
-    // Tilt, then lift the team so that the lower end of the front row is at 0.
+void TkxTB::TiltRows(int ARows)
+{
+    const auto &list = persons[TeamPAIndex];
     const float t = fTeamTilt;
-    if (t != 0 && p > 0) {
-        for (int j = 1; j <= rows; ++j) {
-            const int from = fRowStart[size_t(j)];
-            const int n = fRowCount[size_t(j)];
-            if (n == 0)
-                continue;
-            TkxTBPerson &first = *list[size_t(from)];
-            TkxTBPerson &last = *list[size_t(from + n - 1)];
-            const float firstBefore = first.position.y;
-            const float lastBefore = last.position.y;
-            for (int i = from; i < from + n; ++i)
-                list[size_t(i)]->position.y += t * list[size_t(i)]->position.x;
-            const float tl = firstBefore - first.position.y;
-            const float tr = lastBefore - last.position.y;
-            for (int i = from; i < from + n; ++i) {
-                list[size_t(i)]->fTiltLeft = tl;
-                list[size_t(i)]->fTiltRight = tr;
-            }
+    if (t == 0 || fPlacedCount <= 0)
+        return;
+    for (int j = 1; j <= ARows; ++j) {
+        const int from = fRowStart[size_t(j)];
+        const int n = fRowCount[size_t(j)];
+        if (n == 0)
+            continue;
+        TkxTBPerson &first = *list[size_t(from)];
+        TkxTBPerson &last = *list[size_t(from + n - 1)];
+        const float firstBefore = first.position.y;
+        const float lastBefore = last.position.y;
+        for (int i = from; i < from + n; ++i)
+            list[size_t(i)]->position.y += t * list[size_t(i)]->position.x;
+        const float tl = firstBefore - first.position.y;
+        const float tr = lastBefore - last.position.y;
+        for (int i = from; i < from + n; ++i) {
+            list[size_t(i)]->fTiltLeft = tl;
+            list[size_t(i)]->fTiltRight = tr;
         }
-        const TkxTBPerson &P0 = *list[0];
-        const float lift = t > 0 ? P0.fTiltLeft : P0.fTiltRight;
-        for (int i = 0; i < p; ++i)
-            list[size_t(i)]->position.y += lift;
     }
+    const TkxTBPerson &P0 = *list[0];
+    const float lift = t > 0 ? P0.fTiltLeft : P0.fTiltRight;
+    for (int i = 0; i < fPlacedCount; ++i)
+        list[size_t(i)]->position.y += lift;
+}
 
-    // Stacking order: back rows first; within a row by the chosen pattern. Persons
-    // the formation has no place for are not drawn.
-    if (DoCalcZOrder) {
-        for (int i = p; i < count; ++i)
-            list[size_t(i)]->Zorder = 0;
-        int z = 0;
-        for (int j = rows; j >= 1; --j) {
-            const int from = fRowStart[size_t(j)];
-            const int n = fRowCount[size_t(j)];
-            int m = 0;
-            int deferred = 0;
-            for (int i = from; i < from + n; ++i) {
-                TkxTBPerson &P = *list[size_t(i)];
-                ++m;
-                switch (fTeamZOrder) {
-                case TTeamZorder::Alternating:
-                    if (m % 2 == 1) {
-                        ++z;
-                        P.Zorder = z;
-                    } else {
-                        ++deferred;
-                        P.Zorder = z + (n + 1) / 2;
-                    }
-                    break;
-                case TTeamZorder::RowLeft:
+void TkxTB::CalcStackingOrder(int ARows)
+{
+    const auto &list = persons[TeamPAIndex];
+    const int count = int(list.size());
+    for (int i = fPlacedCount; i < count; ++i)
+        list[size_t(i)]->Zorder = 0;
+    int z = 0;
+    for (int j = ARows; j >= 1; --j) {
+        const int from = fRowStart[size_t(j)];
+        const int n = fRowCount[size_t(j)];
+        int m = 0;
+        int deferred = 0;
+        for (int i = from; i < from + n; ++i) {
+            TkxTBPerson &P = *list[size_t(i)];
+            ++m;
+            switch (fTeamZOrder) {
+            case TTeamZorder::Alternating:
+                if (m % 2 == 1) {
                     ++z;
                     P.Zorder = z;
-                    break;
-                case TTeamZorder::RowRight:
+                } else {
+                    ++deferred;
+                    P.Zorder = z + (n + 1) / 2;
+                }
+                break;
+            case TTeamZorder::RowLeft:
+                ++z;
+                P.Zorder = z;
+                break;
+            case TTeamZorder::RowRight:
+                ++deferred;
+                P.Zorder = z + (n - m) + 1;
+                break;
+            case TTeamZorder::Mirrored:
+                if (m <= n / 2) {
+                    ++z;
+                    P.Zorder = z;
+                } else {
                     ++deferred;
                     P.Zorder = z + (n - m) + 1;
-                    break;
-                case TTeamZorder::Mirrored:
-                    if (m <= n / 2) {
-                        ++z;
-                        P.Zorder = z;
-                    } else {
-                        ++deferred;
-                        P.Zorder = z + (n - m) + 1;
-                    }
-                    break;
                 }
+                break;
             }
-            z += deferred;
         }
-        CalcZorder.assign(size_t(count) + 1, -1);
-        for (int i = 0; i < count; ++i) {
-            const int zo = list[size_t(i)]->Zorder;
-            if (zo >= 1 && zo <= z)
-                CalcZorder[size_t(zo)] = i;
-        }
+        z += deferred;
+    }
+    CalcZorder.assign(size_t(count) + 1, -1);
+    for (int i = 0; i < count; ++i) {
+        const int zo = list[size_t(i)]->Zorder;
+        if (zo >= 1 && zo <= z)
+            CalcZorder[size_t(zo)] = i;
     }
 }
 

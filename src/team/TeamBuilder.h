@@ -292,9 +292,25 @@ private:
     void FetchParentSizes();
     void FilenameListChanged();
     void RequestRepaint();
-    void OpenRow();
+    // The elements of a preset (ParsePresets tells them apart).
+    void ParsePresetCount(int ACount);
+    void ParsePresetCells(const QString &AElement);
+    void ParsePresetGroup(const QString &AElement);
+    void ParsePresetRelative(const QString &AElement);
+    void ParsePresetV(const QString &AElement);
+    void ParsePresetLambda(const QString &AElement);
+    void ParsePresetReversed(const QString &AElement);
+    // Starts the next row; false (a parse error) when the row store is full.
+    bool OpenRow();
     void IndexRowEnds();
     bool LayoutDomainValid() const;
+    // The steps of CalcLayout. PlaceRows returns the cells of the longest row.
+    bool LayoutInputsChanged() const;
+    void PrepareLayout();
+    int PlaceRows(int ARows);
+    void AlignRows(int ARows, int ACellsMax);
+    void TiltRows(int ARows);
+    void CalcStackingOrder(int ARows);
 
     std::vector<std::unique_ptr<TkxTBPerson>> persons[2];
     int fBusyDepth = 0;

@@ -132,12 +132,18 @@ void TkxTB::IndexRowEnds()
     }
 }
 
-void TkxTB::OpenRow()
+bool TkxTB::OpenRow()
 {
+    // Rows beyond the row store cannot be laid out.
+    if (fPresetRowDataRow + 1 >= RowCapacity) {
+        fPresetParseError = true;
+        return false;
+    }
     ++fPresetRowDataRow;
     while (fPresetRowData.size() <= fPresetRowDataRow)
         fPresetRowData.append(QString());
     fPresetRowData[fPresetRowDataRow].clear();
+    return true;
 }
 
 void TkxTB::ParsePresets(const QString &pps)
@@ -160,118 +166,131 @@ void TkxTB::ParsePresets(const QString &pps)
         fPresetParseError = true;
         return;
     }
-    // Rows beyond the row store cannot be laid out.
-    const bool roomForRow = fPresetRowDataRow + 1 < RowCapacity;
-    const QChar c0 = pps.at(0);
-
-    if (c0 == u'{') {
-        if (!pps.contains(u'}')) {
-            fPresetParseError = true;
-            return;
-        }
-        const QStringList pieces = pps.split(u',');
-        if (pieces.size() >= 2) {
-            for (const QString &piece : pieces)
-                ParsePresets(piece);
-            return;
-        }
-        if (fPresetRowDataLeft > 0) {
-            if (!roomForRow) {
-                fPresetParseError = true;
-                return;
-            }
-            OpenRow();
-            QString &row = fPresetRowData[fPresetRowDataRow];
-            const QString cells = pps.mid(1, pps.indexOf(u'}') - 1);
-            for (QChar c : cells) {
-                if (fPresetRowDataLeft > 0) {
-                    row.append(c);
-                    if (c != u'0')
-                        --fPresetRowDataLeft;
-                } else if (c == u'0') {
-                    row.append(c);
-                }
-            }
-        }
-        return;
-    }
-
+    // A number: a row of that many persons (fewer when fewer are left).
     bool isInt = false;
     const int k = pps.toInt(&isInt, 10);
     if (isInt && fPresetRowDataLeft > 0) {
-        if (k < 1) {
-            fPresetParseError = true;
+        ParsePresetCount(k);
+        return;
+    }
+    using TParse = void (TkxTB::*)(const QString &);
+    static const struct
+    {
+        char16_t First;
+        TParse Parse;
+    } CElements[] = {
+        {u'{', &TkxTB::ParsePresetCells},       // {10101}: one row cell by cell, 0 an empty cell
+        {u'[', &TkxTB::ParsePresetGroup},       // [a,b]: a, b, a, b ... until everybody stands
+        {u'r', &TkxTB::ParsePresetRelative},    // r+1, r-1: the last row's persons plus or minus
+        {u'v', &TkxTB::ParsePresetV},           // V: rows from {101} out, ever wider
+        {u'\u039B', &TkxTB::ParsePresetLambda}, // the V upside down (capital lambda)
+        {u'\u028C', &TkxTB::ParsePresetLambda}, // the same (turned v)
+        {u'!', &TkxTB::ParsePresetReversed},    // !x: x, then every row so far in reverse order
+    };
+    const QChar c0 = pps.at(0);
+    for (const auto &element : CElements)
+        if (c0 == element.First) {
+            (this->*element.Parse)(pps);
             return;
         }
-        if (!roomForRow) {
-            fPresetParseError = true;
-            return;
-        }
-        OpenRow();
-        const int take = std::min(k, fPresetRowDataLeft);
-        fPresetRowData[fPresetRowDataRow].append(QString(take, u'1'));
-        fPresetRowDataLeft -= take;
-        return;
-    }
-
-    if (c0 == u'[') {
-        const qsizetype close = pps.indexOf(u']');
-        if (close < 0) {
-            fPresetParseError = true;
-            return;
-        }
-        const QStringList pieces = pps.mid(1, close - 1).split(u',');
-        // The group repeats until everybody stands; a round that places nobody
-        // would place nobody the next time either.
-        while (true) {
-            const int before = fPresetRowDataLeft;
-            for (const QString &piece : pieces)
-                ParsePresets(piece);
-            if (fPresetRowDataLeft <= 0 || fPresetRowDataLeft == before)
-                break;
-        }
-        return;
-    }
-
-    if (c0 == u'r') {
-        bool ok = false;
-        const int d = pps.mid(1).toInt(&ok, 10);
-        if (ok && fPresetRowDataLeft > 0) {
-            qint64 m = qint64(CountPSRow(fPresetRowDataRow)) + d;
-            m = std::clamp<qint64>(m, 1, INT_MAX);
-            ParsePresets(QString::number(m));
-        }
-        return;
-    }
-
-    if (c0 == u'v') {
-        const int h = fPresetRowDataLeft / 2;
-        QString t = QStringLiteral("{101}");
-        for (int j = 2; j <= h + 1; ++j)
-            t += QStringLiteral(",{1") + QString(j, u'0') + QStringLiteral("1}");
-        ParsePresets(t);
-        return;
-    }
-
-    if (c0 == QChar(0x039B) || c0 == QChar(0x028C)) {
-        int kk = (std::max(fPresetRowDataLeft, 0) + 1) / 2;
-        QString t;
-        while (kk > 1) {
-            t += QStringLiteral("{1") + QString(kk, u'0') + QStringLiteral("1},");
-            --kk;
-        }
-        t += QStringLiteral("{101}");
-        ParsePresets(t);
-        return;
-    }
-
-    if (c0 == u'!') {
-        ParsePresets(pps.mid(1));
-        std::reverse(fPresetRowData.begin() + 1, fPresetRowData.begin() + 1 + fPresetRowDataRow);
-        return;
-    }
-
     fPresetParseError = true;
+}
+
+void TkxTB::ParsePresetCount(int ACount)
+{
+    if (ACount < 1) {
+        fPresetParseError = true;
+        return;
+    }
+    if (!OpenRow())
+        return;
+    const int take = std::min(ACount, fPresetRowDataLeft);
+    fPresetRowData[fPresetRowDataRow].append(QString(take, u'1'));
+    fPresetRowDataLeft -= take;
+}
+
+void TkxTB::ParsePresetCells(const QString &AElement)
+{
+    if (!AElement.contains(u'}')) {
+        fPresetParseError = true;
+        return;
+    }
+    const QStringList pieces = AElement.split(u',');
+    if (pieces.size() >= 2) {
+        for (const QString &piece : pieces)
+            ParsePresets(piece);
+        return;
+    }
+    if (fPresetRowDataLeft <= 0 || !OpenRow())
+        return;
+    QString &row = fPresetRowData[fPresetRowDataRow];
+    const QString cells = AElement.mid(1, AElement.indexOf(u'}') - 1);
+    for (QChar c : cells) {
+        if (fPresetRowDataLeft > 0) {
+            row.append(c);
+            if (c != u'0')
+                --fPresetRowDataLeft;
+        } else if (c == u'0') {
+            row.append(c);
+        }
+    }
+}
+
+void TkxTB::ParsePresetGroup(const QString &AElement)
+{
+    const qsizetype close = AElement.indexOf(u']');
+    if (close < 0) {
+        fPresetParseError = true;
+        return;
+    }
+    const QStringList pieces = AElement.mid(1, close - 1).split(u',');
+    // The group repeats until everybody stands; a round that places nobody
+    // would place nobody the next time either.
+    while (true) {
+        const int before = fPresetRowDataLeft;
+        for (const QString &piece : pieces)
+            ParsePresets(piece);
+        if (fPresetRowDataLeft <= 0 || fPresetRowDataLeft == before)
+            break;
+    }
+}
+
+void TkxTB::ParsePresetRelative(const QString &AElement)
+{
+    bool ok = false;
+    const int d = AElement.mid(1).toInt(&ok, 10);
+    if (ok && fPresetRowDataLeft > 0) {
+        qint64 m = qint64(CountPSRow(fPresetRowDataRow)) + d;
+        m = std::clamp<qint64>(m, 1, INT_MAX);
+        ParsePresets(QString::number(m));
+    }
+}
+
+void TkxTB::ParsePresetV(const QString &)
+{
+    const int h = fPresetRowDataLeft / 2;
+    QString t = QStringLiteral("{101}");
+    for (int j = 2; j <= h + 1; ++j)
+        t += QStringLiteral(",{1") + QString(j, u'0') + QStringLiteral("1}");
+    ParsePresets(t);
+}
+
+void TkxTB::ParsePresetLambda(const QString &)
+{
+    int kk = (std::max(fPresetRowDataLeft, 0) + 1) / 2;
+    QString t;
+    while (kk > 1) {
+        t += QStringLiteral("{1") + QString(kk, u'0') + QStringLiteral("1},");
+        --kk;
+    }
+    t += QStringLiteral("{101}");
+    ParsePresets(t);
+}
+
+void TkxTB::ParsePresetReversed(const QString &AElement)
+{
+    ParsePresets(AElement.mid(1));
+    std::reverse(fPresetRowData.begin() + 1, fPresetRowData.begin() + 1 + fPresetRowDataRow);
 }
 
 int TkxTB::CountPSRow(int rn) const
