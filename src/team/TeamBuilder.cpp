@@ -1,38 +1,10 @@
 // The builder itself: its persons, the picture file list, the settings and the busy flag.
 #include "team/TeamBuilder.h"
 
+#include "global/Str.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// A line ends at CR, LF or CR LF; a NUL ends the text; a final break adds no line.
-QStringList SplitLines(const QString &AText)
-{
-    QStringList lines;
-    QString cur;
-    bool pending = false;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText.at(i);
-        if (c.unicode() == 0)
-            break;
-        if (c == u'\r' || c == u'\n') {
-            lines.append(cur);
-            cur.clear();
-            pending = false;
-            if (c == u'\r' && i + 1 < AText.size() && AText.at(i + 1) == u'\n')
-                ++i;
-            continue;
-        }
-        cur.append(c);
-        pending = true;
-    }
-    if (pending)
-        lines.append(cur);
-    return lines;
-}
-
-} // namespace
 
 TkxTB::TkxTB(TkxTBParentControl *AParentControl)
     : ParentControl(AParentControl)
@@ -196,7 +168,7 @@ QString TkxTB::FilenameListText() const
 
 void TkxTB::SetFilenameListText(const QString &AText)
 {
-    SetFilenameList(SplitLines(AText));
+    SetFilenameList(TuStr::TextToLines(AText));
 }
 
 void TkxTB::SetFilenameList(const QStringList &AList)

@@ -2,9 +2,8 @@
 
 namespace {
 
-// 5 x 7 dot-matrix glyphs for the codes 32 to 126; rows top to bottom, bit 4 is
-// the leftmost column.
-const quint8 CGlyphs[95][7] = {
+// The glyphs of the codes 32 to 126.
+const quint8 CGlyphs[95][TuTeamGlyphs::CRows] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // 32
     {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}, // 33
     {0x09, 0x09, 0x12, 0x00, 0x00, 0x00, 0x00}, // 34

@@ -13,7 +13,7 @@ const QString CLetterMarks = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi
 QString TkxTB::ParseTextPreset(const QString &teamtext)
 {
     const QString t = TuStr::TrimBlanks(teamtext);
-    QString R[7];
+    QString R[TuTeamGlyphs::CRows];
     int k = 0;
     for (qsizetype p = 0; p < t.size(); ++p) {
         const QChar c = t.at(p);
@@ -22,10 +22,10 @@ QString TkxTB::ParseTextPreset(const QString &teamtext)
         if (TuTeamGlyphs::HasGlyph(c) && c != u' ')
             ++k;
         const QChar mark = k >= 1 && k <= CLetterMarks.size() ? CLetterMarks.at(k - 1) : QChar();
-        for (int r = 0; r < 7; ++r) {
+        for (int r = 0; r < TuTeamGlyphs::CRows; ++r) {
             fTextModePersonPerLetter = true;
-            for (int col = 0; col < 5; ++col) {
-                if ((glyph[r] >> (4 - col)) & 1) {
+            for (int col = 0; col < TuTeamGlyphs::CColumns; ++col) {
+                if ((glyph[r] >> (TuTeamGlyphs::CColumns - 1 - col)) & 1) {
                     if (!mark.isNull())
                         R[r].append(mark);
                 } else {
@@ -37,7 +37,7 @@ QString TkxTB::ParseTextPreset(const QString &teamtext)
         }
     }
     QString s = QStringLiteral("TXT : [");
-    for (int r = 6; r >= 0; --r) {
+    for (int r = TuTeamGlyphs::CRows - 1; r >= 0; --r) {
         s += u'{' + R[r] + u'}';
         if (r > 0)
             s += u',';
