@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "document/LayoutText.h"
 #include "global/Str.h"
+#include "global/StringList.h"
 
 namespace {
 

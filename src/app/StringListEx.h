@@ -3,7 +3,7 @@
 // against the content as last loaded or saved. The options file is one.
 #include <QString>
 
-#include "document/LayoutText.h"
+#include "global/StringList.h"
 #include "global/Types.h"
 
 class TStringListEx : public TStringList

@@ -1,7 +1,8 @@
 #pragma once
 // The layer: one object carries the settings of every layer kind; its LayerType,
 // fixed at creation, selects which group is used, painted and saved. The chain of
-// levels mirrors the groups of the layout text.
+// levels mirrors the groups of the layout text: each level writes and reads its own
+// group (Save...Group, Load...Group), after the items every layer has.
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -47,6 +48,10 @@ public:
     float CornerRadiusY = 0;
     TCorners Corners;
     TSides Sides;
+
+protected:
+    void SaveRectangleGroup(TStringList &ASL) const;
+    void LoadRectangleGroup(const TStringList &ASL);
 };
 
 class TDocLayerText : public TDocLayerRectangle
@@ -65,6 +70,10 @@ public:
 
     // Text after placeholder replacement (stored text while the view's switch is off).
     QString TextReplaced() const;
+
+protected:
+    void SaveTextGroup(TStringList &ASL) const;
+    void LoadTextGroup(const TStringList &ASL);
 };
 
 class TDocLayerCode : public TDocLayerText
@@ -76,6 +85,10 @@ public:
     TDocCodeKind CodeKind = TDocCodeKind::QRCode;
 
     QString CodeTextReplaced() const;
+
+protected:
+    void SaveCodeGroup(TStringList &ASL) const;
+    void LoadCodeGroup(const TStringList &ASL);
 };
 
 class TDocLayerImage : public TDocLayerCode
@@ -108,6 +121,9 @@ public:
     QImage Bitmap; // the decoded image
 
 protected:
+    void SaveImageGroup(TStringList &ASL) const;
+    void LoadImageGroup(const TStringList &ASL);
+
     QString FFileName;
     QString FBitmapFilename; // resolved name the bitmap was last loaded from
 };
@@ -135,6 +151,10 @@ public:
     void SetTextSeparator(const QString &AValue);
 
 protected:
+    // Reading takes the stored preview from the view's file container.
+    void SaveCompositeGroup(TStringList &ASL) const;
+    void LoadCompositeGroup(const TStringList &ASL);
+
     QString FTextSeparator;
 };
 
@@ -155,6 +175,12 @@ public:
     QSizeF TeamLayerSize() const override;
     QSizeF TeamDocumentSize() const override;
     void TeamRepaint() override;
+
+protected:
+    // The builder's settings, read with one recalculation at the end; AOnlyAppearance
+    // keeps the persons.
+    void SaveTeamGroup(TStringList &ASL) const;
+    void LoadTeamGroup(const TStringList &ASL, bool AOnlyAppearance);
 };
 
 class TDocLayer : public TDocLayerTeam
@@ -212,20 +238,6 @@ public:
     static QString CaptionWord(TLayerType ALayerType);
 
 private:
-    // One reader and one writer per layer kind.
-    void SaveRectangleGroup(TStringList &ASL) const;
-    void SaveTextGroup(TStringList &ASL) const;
-    void SaveCodeGroup(TStringList &ASL) const;
-    void SaveImageGroup(TStringList &ASL) const;
-    void SaveCompositeGroup(TStringList &ASL) const;
-    void SaveTeamGroup(TStringList &ASL) const;
-    void LoadRectangleGroup(const TStringList &ASL);
-    void LoadTextGroup(const TStringList &ASL);
-    void LoadCodeGroup(const TStringList &ASL);
-    void LoadImageGroup(const TStringList &ASL);
-    void LoadCompositeGroup(const TStringList &ASL);
-    void LoadTeamGroup(const TStringList &ASL, bool AOnlyAppearance);
-
     TLayerType FLayerType = TLayerType::None;
     QString FCaption;
     bool FIsSelected = false;

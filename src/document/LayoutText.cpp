@@ -6,91 +6,9 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "document/FileContainer.h"
 #include "global/ColorNames.h"
 #include "global/Errors.h"
 #include "global/Str.h"
-#include "team/TeamBuilder.h"
-
-// --- TStringList --------------------------------------------------------------------
-
-namespace {
-
-// Length of the name part of an item: up to the first "=", 0 without one.
-qsizetype NameLength(const QString &AItem)
-{
-    const qsizetype eq = AItem.indexOf(QLatin1Char('='));
-    return eq < 0 ? 0 : eq;
-}
-
-} // namespace
-
-QString TStringList::Text() const
-{
-    return TuStr::LinesToText(*this);
-}
-
-void TStringList::SetText(const QString &AText)
-{
-    QStringList::operator=(TuStr::TextToLines(AText));
-}
-
-QString TStringList::CommaText() const
-{
-    return TuStr::ListToCommaText(*this);
-}
-
-void TStringList::SetCommaText(const QString &AText)
-{
-    QStringList::operator=(TuStr::CommaTextToList(AText));
-}
-
-QString TStringList::Name(int AIndex) const
-{
-    if (AIndex < 0 || AIndex >= size())
-        return QString();
-    const QString &item = at(AIndex);
-    return item.left(NameLength(item));
-}
-
-QString TStringList::ValueFromIndex(int AIndex) const
-{
-    if (AIndex < 0 || AIndex >= size())
-        return QString();
-    const QString &item = at(AIndex);
-    const qsizetype eq = item.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : item.mid(eq + 1);
-}
-
-int TStringList::IndexOfName(const QString &AName) const
-{
-    for (int i = 0; i < size(); ++i) {
-        const QString &item = at(i);
-        if (QStringView(item).left(NameLength(item)).compare(AName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QString TStringList::Value(const QString &AName) const
-{
-    return ValueFromIndex(IndexOfName(AName));
-}
-
-void TStringList::SetValue(const QString &AName, const QString &AValue)
-{
-    const int i = IndexOfName(AName);
-    if (AValue.isEmpty()) {
-        if (i >= 0)
-            removeAt(i);
-        return;
-    }
-    const QString item = AName + QLatin1Char('=') + AValue;
-    if (i >= 0)
-        (*this)[i] = item;
-    else
-        append(item);
-}
 
 // --- enumerations, sets, colours ----------------------------------------------------
 
@@ -205,28 +123,20 @@ TAlphaColor StrToColor(const QString &AValue)
     return TuStr::StrToAlphaColor(AValue, 0);
 }
 
-// --- value readers with the key in the message ---------------------------------------
+// --- one item: readers that name the key in their error, writers --------------------
 
 namespace {
 
 const QString CInvalidPrefix = QStringLiteral("Invalid value of ");
 
-// Puts the key in front of the message: "Invalid value of Layer2.Fill.Angle: ...".
-[[noreturn]] void RaiseForKey(const QString &AKey, const EKvError &AError)
+} // namespace
+
+void RaiseForKey(const QString &AKey, const EKvError &AError)
 {
     const QString msg = AError.Message();
     if (msg.startsWith(CInvalidPrefix))
         throw EKvConvertError(CInvalidPrefix + AKey + QLatin1Char('.') + msg.mid(CInvalidPrefix.size()));
     throw EKvConvertError(CInvalidPrefix + AKey + QStringLiteral(": ") + msg);
-}
-
-template <typename F> auto Guarded(const QString &AKey, F &&AFn) -> decltype(AFn())
-{
-    try {
-        return AFn();
-    } catch (const EKvError &e) {
-        RaiseForKey(AKey, e);
-    }
 }
 
 float ReadNumber(const TStringList &ASL, const QString &AKey)
@@ -254,26 +164,16 @@ TAlphaColor ReadColor(const TStringList &ASL, const QString &AKey)
     return Guarded(AKey, [&] { return StrToColor(ASL.Value(AKey)); });
 }
 
-// An unknown or absent member name keeps the field as it is.
-template <typename E> void ReadEnum(const TStringList &ASL, const QString &AKey, E &AField)
-{
-    E value{};
-    if (TryStrToEnum(ASL.Value(AKey), value))
-        AField = value;
-}
-
-QString Num(float AValue)
+QString NumToStr(float AValue)
 {
     return TuStr::FloatToStr(double(AValue));
 }
 
-QString Bool(bool AValue)
+QString BoolToStr(bool AValue)
 {
     return TuStr::BoolToStr(AValue);
 }
 
-// A value written as it stands cannot carry a line break or a NUL: either would cut the
-// layer's line out of the document text. Each is written as a space.
 QString OneLine(const QString &AValue)
 {
     QString s = AValue;
@@ -282,6 +182,8 @@ QString OneLine(const QString &AValue)
             c = u' ';
     return s;
 }
+
+namespace {
 
 TStringList CommaList(const QString &AText)
 {
@@ -312,7 +214,7 @@ TStringList FillItems(const TBrush &ABrush)
     l.AddPair(QStringLiteral("Color1"),
               ColorToStr(ABrush.Kind == TBrushKind::Gradient ? ABrush.Gradient.Points[0].Color : ABrush.Color));
     l.AddPair(QStringLiteral("Color2"), ColorToStr(ABrush.Gradient.Points[1].Color));
-    l.AddPair(QStringLiteral("Angle"), Num(float(ABrush.Gradient.Angle())));
+    l.AddPair(QStringLiteral("Angle"), NumToStr(float(ABrush.Gradient.Angle())));
     return l;
 }
 
@@ -331,7 +233,7 @@ void FillFromStr(TBrush &ABrush, const QString &AValue)
 QString StrokeToStr(const TStrokeBrush &AStroke)
 {
     TStringList l = FillItems(AStroke);
-    l.AddPair(QStringLiteral("Thickness"), Num(AStroke.Thickness));
+    l.AddPair(QStringLiteral("Thickness"), NumToStr(AStroke.Thickness));
     l.AddPair(QStringLiteral("Dash"), EnumToStr(AStroke.Dash));
     l.AddPair(QStringLiteral("Cap"), EnumToStr(AStroke.Cap));
     return l.CommaText();
@@ -381,296 +283,6 @@ void LayerLoadFromSL(TDocLayer &ALayer, const TStringList &ASL, bool AOnlyAppear
 
 } // namespace TuLayoutText
 
-// --- layer text ---------------------------------------------------------------------
-
-using namespace TuLayoutText;
-
-void TDocLayer::SaveToSL(TStringList &ASL, bool AOnlyAppearance) const
-{
-    ASL.clear();
-    ASL.AddPair(QStringLiteral("LayerType"), EnumToStr(FLayerType));
-    ASL.AddPair(QStringLiteral("Hash"), OneLine(Hash));
-    ASL.AddPair(QStringLiteral("Fill"), FillToStr(Fill));
-    ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(Stroke));
-    ASL.AddPair(QStringLiteral("RotationAngle"), Num(RotationAngle()));
-    ASL.AddPair(QStringLiteral("Opacity"), Num(FOpacity));
-    ASL.AddPair(QStringLiteral("Effect"), TuStr::Escape(TuStr::ListToCommaText(Effect)));
-    if (!AOnlyAppearance) {
-        ASL.AddPair(QStringLiteral("Caption"), OneLine(FCaption));
-        ASL.AddPair(QStringLiteral("IsVisible"), Bool(Visible()));
-        ASL.AddPair(QStringLiteral("IsLocked"), Bool(FIsLocked));
-        ASL.AddPair(QStringLiteral("PosX"), Num(X()));
-        ASL.AddPair(QStringLiteral("PosY"), Num(Y()));
-        ASL.AddPair(QStringLiteral("SizeX"), Num(Width()));
-        ASL.AddPair(QStringLiteral("SizeY"), Num(Height()));
-    }
-    switch (FLayerType) {
-    case TLayerType::Rectangle: SaveRectangleGroup(ASL); break;
-    case TLayerType::Text: SaveTextGroup(ASL); break;
-    case TLayerType::Code: SaveCodeGroup(ASL); break;
-    case TLayerType::Image: SaveImageGroup(ASL); break;
-    case TLayerType::Composite: SaveCompositeGroup(ASL); break;
-    case TLayerType::Team: SaveTeamGroup(ASL); break;
-    case TLayerType::Ellipse:
-    case TLayerType::None: break;
-    }
-}
-
-void TDocLayer::SaveRectangleGroup(TStringList &ASL) const
-{
-    ASL.AddPair(QStringLiteral("CornerType"), EnumToStr(CornerType));
-    ASL.AddPair(QStringLiteral("Corners"), CornersToStr(Corners));
-    ASL.AddPair(QStringLiteral("CornerRadiusX"), Num(CornerRadiusX));
-    ASL.AddPair(QStringLiteral("CornerRadiusY"), Num(CornerRadiusY));
-    ASL.AddPair(QStringLiteral("Sides"), SidesToStr(Sides));
-}
-
-void TDocLayer::SaveTextGroup(TStringList &ASL) const
-{
-    ASL.AddPair(QStringLiteral("Text"), TuStr::Escape(Text));
-    ASL.AddPair(QStringLiteral("TextCaseChange"), EnumToStr(TextCaseChange));
-    ASL.AddPair(QStringLiteral("FontSize"), Num(FontSize));
-    ASL.AddPair(QStringLiteral("FontName"), OneLine(FontName));
-    ASL.AddPair(QStringLiteral("FontStyle"), FontStylesToStr(FontStyle));
-    ASL.AddPair(QStringLiteral("TextAlignH"), EnumToStr(TextAlignH));
-    ASL.AddPair(QStringLiteral("TextAlignV"), EnumToStr(TextAlignV));
-    ASL.AddPair(QStringLiteral("TextWordWrap"), Bool(TextWordWrap));
-}
-
-void TDocLayer::SaveCodeGroup(TStringList &ASL) const
-{
-    ASL.AddPair(QStringLiteral("CodeText"), TuStr::Escape(CodeText));
-    ASL.AddPair(QStringLiteral("CodeKind"), EnumToStr(CodeKind));
-}
-
-void TDocLayer::SaveImageGroup(TStringList &ASL) const
-{
-    ASL.AddPair(QStringLiteral("FileName"), OneLine(FFileName));
-    ASL.AddPair(QStringLiteral("FilenameContainer"), OneLine(FilenameContainer));
-    ASL.AddPair(QStringLiteral("ImagePaintMode"), EnumToStr(ImagePaintMode));
-    ASL.AddPair(QStringLiteral("ImageCropMode"), EnumToStr(ImageCropMode));
-    ASL.AddPair(QStringLiteral("ImageAutoRotateMode"), EnumToStr(ImageAutoRotateMode));
-    ASL.AddPair(QStringLiteral("ImageAlignH"), EnumToStr(ImageAlignH));
-    ASL.AddPair(QStringLiteral("ImageAlignV"), EnumToStr(ImageAlignV));
-    ASL.AddPair(QStringLiteral("ImageDeltaX"), Num(ImageDeltaX));
-    ASL.AddPair(QStringLiteral("ImageDeltaY"), Num(ImageDeltaY));
-    ASL.AddPair(QStringLiteral("ImageScale"), Num(ImageScale));
-}
-
-void TDocLayer::SaveCompositeGroup(TStringList &ASL) const
-{
-    ASL.AddPair(QStringLiteral("FilenameList"), TuStr::Escape(TuStr::LinesToText(FilenameList)));
-    ASL.AddPair(QStringLiteral("CaptionList"), TuStr::Escape(CaptionList));
-    ASL.AddPair(QStringLiteral("RotationRnd"), Num(RotationRnd));
-    ASL.AddPair(QStringLiteral("SizeRnd"), Num(SizeRnd));
-    ASL.AddPair(QStringLiteral("CompositeTile"), TuStr::Escape(CompositeTile));
-    ASL.AddPair(QStringLiteral("CompAlignH"), EnumToStr(CompAlignH));
-    ASL.AddPair(QStringLiteral("CompAlignV"), EnumToStr(CompAlignV));
-    ASL.AddPair(QStringLiteral("ImageOrder"), EnumToStr(ImageOrder));
-    ASL.AddPair(QStringLiteral("TextExtract"), TuStr::Escape(TextExtract));
-    ASL.AddPair(QStringLiteral("TextSeparator"), TuStr::Escape(FTextSeparator));
-}
-
-void TDocLayer::SaveTeamGroup(TStringList &ASL) const
-{
-    const TkxTB &tb = *kxTB;
-    ASL.AddPair(QStringLiteral("TeamScale"), Num(tb.TeamScale()));
-    ASL.AddPair(QStringLiteral("TeamHSpace"), Num(tb.TeamHSpace()));
-    ASL.AddPair(QStringLiteral("TeamVSpace"), Num(tb.TeamVSpace()));
-    ASL.AddPair(QStringLiteral("TeamTilt"), Num(tb.TeamTilt()));
-    ASL.AddPair(QStringLiteral("PerspectiveStrength"), Num(tb.PerspectiveStrength()));
-    ASL.AddPair(QStringLiteral("PerspectiveSpread"), Num(tb.PerspectiveSpread()));
-    ASL.AddPair(QStringLiteral("PresetsAutoActive"), Bool(tb.PresetsAutoActive()));
-    ASL.AddPair(QStringLiteral("Preset_Active"), QString::number(tb.Preset_Active()));
-    ASL.AddPair(QStringLiteral("Preset_N"), QString::number(tb.Preset_N()));
-    ASL.AddPair(QStringLiteral("TeamHSpacing"), EnumToStr(tb.TeamHSpacing()));
-    ASL.AddPair(QStringLiteral("TeamHAlignment"), EnumToStr(tb.TeamHAlignment()));
-    ASL.AddPair(QStringLiteral("TeamZOrder"), EnumToStr(tb.TeamZOrder()));
-    ASL.AddPair(QStringLiteral("TeamMode"), EnumToStr(tb.TeamMode()));
-    // The formation shows line breaks and NULs as spaces anyway.
-    ASL.AddPair(QStringLiteral("TeamText"), OneLine(tb.TextModeText()));
-    ASL.AddPair(QStringLiteral("AutoSpaceH"), Bool(tb.AutoSpaceH()));
-    ASL.AddPair(QStringLiteral("AutoSpaceV"), Bool(tb.AutoSpaceV()));
-    ASL.AddPair(QStringLiteral("AutoScale"), Bool(tb.AutoScale()));
-    ASL.AddPair(QStringLiteral("FilenameList"), TuStr::Escape(TuStr::LinesToText(tb.FilenameList())));
-}
-
-QString TDocLayer::SaveToText(bool AOnlyAppearance, bool /*AAsCommaText*/) const
-{
-    // A layer text is always a comma list.
-    TStringList sl;
-    SaveToSL(sl, AOnlyAppearance);
-    return sl.CommaText();
-}
-
-void TDocLayer::LoadFromText(const QString &AText, bool AOnlyAppearance, bool AAsCommaText)
-{
-    TStringList sl;
-    if (AAsCommaText)
-        sl.SetCommaText(AText);
-    else
-        sl.SetText(AText);
-    LoadFromSL(sl, AOnlyAppearance);
-}
-
-void TDocLayer::LoadFromSL(const TStringList &ASL, bool AOnlyAppearance)
-{
-    TLayerType type = TLayerType::None;
-    if (!LayerTypeOf(ASL, type) || type != FLayerType)
-        return;
-    Hash = ASL.Value(QStringLiteral("Hash"));
-    Guarded(QStringLiteral("Fill"), [&] { FillFromStr(Fill, ASL.Value(QStringLiteral("Fill"))); });
-    Guarded(QStringLiteral("Stroke"), [&] { StrokeFromStr(Stroke, ASL.Value(QStringLiteral("Stroke"))); });
-    if (!AOnlyAppearance) {
-        SetCaption(ASL.Value(QStringLiteral("Caption")));
-        SetVisible(ReadBool(ASL, QStringLiteral("IsVisible")));
-        SetIsLocked(ReadBool(ASL, QStringLiteral("IsLocked")));
-        SetX(ReadNumber(ASL, QStringLiteral("PosX")));
-        SetY(ReadNumber(ASL, QStringLiteral("PosY")));
-        SetWidth(ReadNumber(ASL, QStringLiteral("SizeX")));
-        SetHeight(ReadNumber(ASL, QStringLiteral("SizeY")));
-    }
-    SetRotationAngle(ReadNumber(ASL, QStringLiteral("RotationAngle")));
-    SetOpacity(ReadNumber(ASL, QStringLiteral("Opacity")));
-    switch (FLayerType) {
-    case TLayerType::Rectangle: LoadRectangleGroup(ASL); break;
-    case TLayerType::Text: LoadTextGroup(ASL); break;
-    case TLayerType::Code: LoadCodeGroup(ASL); break;
-    case TLayerType::Image: LoadImageGroup(ASL); break;
-    case TLayerType::Composite: LoadCompositeGroup(ASL); break;
-    case TLayerType::Team: LoadTeamGroup(ASL, AOnlyAppearance); break;
-    case TLayerType::Ellipse:
-    case TLayerType::None: break;
-    }
-    const QString effect = ReadEscaped(ASL, QStringLiteral("Effect"));
-    if (!effect.isEmpty())
-        Effect = TuStr::CommaTextToList(effect);
-    UpdateEffects();
-}
-
-void TDocLayer::LoadRectangleGroup(const TStringList &ASL)
-{
-    ReadEnum(ASL, QStringLiteral("CornerType"), CornerType);
-    Corners = Guarded(QStringLiteral("Corners"), [&] { return StrToCorners(ASL.Value(QStringLiteral("Corners"))); });
-    CornerRadiusX = ReadNumber(ASL, QStringLiteral("CornerRadiusX"));
-    CornerRadiusY = ReadNumber(ASL, QStringLiteral("CornerRadiusY"));
-    Sides = Guarded(QStringLiteral("Sides"), [&] { return StrToSides(ASL.Value(QStringLiteral("Sides"))); });
-}
-
-void TDocLayer::LoadTextGroup(const TStringList &ASL)
-{
-    Text = ReadEscaped(ASL, QStringLiteral("Text"));
-    ReadEnum(ASL, QStringLiteral("TextCaseChange"), TextCaseChange);
-    FontName = ASL.Value(QStringLiteral("FontName"));
-    if (ASL.HasName(QStringLiteral("FontSize")))
-        FontSize = ReadNumber(ASL, QStringLiteral("FontSize"));
-    FontStyle = FontStylesFromStr(ASL.Value(QStringLiteral("FontStyle")));
-    ReadEnum(ASL, QStringLiteral("TextAlignH"), TextAlignH);
-    ReadEnum(ASL, QStringLiteral("TextAlignV"), TextAlignV);
-    TextWordWrap = ReadBool(ASL, QStringLiteral("TextWordWrap"));
-}
-
-void TDocLayer::LoadCodeGroup(const TStringList &ASL)
-{
-    CodeText = ReadEscaped(ASL, QStringLiteral("CodeText"));
-    ReadEnum(ASL, QStringLiteral("CodeKind"), CodeKind);
-}
-
-void TDocLayer::LoadImageGroup(const TStringList &ASL)
-{
-    // Stored directly: the bitmap is loaded when the layer is next painted.
-    FFileName = ASL.Value(QStringLiteral("FileName"));
-    FilenameContainer = ASL.Value(QStringLiteral("FilenameContainer"));
-    ReadEnum(ASL, QStringLiteral("ImagePaintMode"), ImagePaintMode);
-    ReadEnum(ASL, QStringLiteral("ImageCropMode"), ImageCropMode);
-    ReadEnum(ASL, QStringLiteral("ImageAutoRotateMode"), ImageAutoRotateMode);
-    ReadEnum(ASL, QStringLiteral("ImageAlignH"), ImageAlignH);
-    ReadEnum(ASL, QStringLiteral("ImageAlignV"), ImageAlignV);
-    ImageDeltaX = ReadNumber(ASL, QStringLiteral("ImageDeltaX"));
-    ImageDeltaY = ReadNumber(ASL, QStringLiteral("ImageDeltaY"));
-    ImageScale = ReadNumber(ASL, QStringLiteral("ImageScale"));
-}
-
-void TDocLayer::LoadCompositeGroup(const TStringList &ASL)
-{
-    FilenameContainer = QStringLiteral("composite_%1.png").arg(Hash);
-    if (DocView && DocView->FileContainer()) {
-        // A stored preview is shown without rendering the tiles again.
-        if (TFileItem *item = DocView->FileContainer()->ItemOfFilename(FilenameContainer)) {
-            QImage preview;
-            if (preview.loadFromData(item->Stream))
-                Bitmap = preview;
-        }
-    }
-    FilenameList = TuStr::TextToLines(ReadEscaped(ASL, QStringLiteral("FilenameList")));
-    CaptionList = ReadEscaped(ASL, QStringLiteral("CaptionList"));
-    RotationRnd = ReadNumber(ASL, QStringLiteral("RotationRnd"));
-    SizeRnd = ReadNumber(ASL, QStringLiteral("SizeRnd"));
-    CompositeTile = ReadEscaped(ASL, QStringLiteral("CompositeTile"));
-    ReadEnum(ASL, QStringLiteral("CompAlignH"), CompAlignH);
-    ReadEnum(ASL, QStringLiteral("CompAlignV"), CompAlignV);
-    ReadEnum(ASL, QStringLiteral("ImageOrder"), ImageOrder);
-    TextExtract = ReadEscaped(ASL, QStringLiteral("TextExtract"));
-    SetTextSeparator(ReadEscaped(ASL, QStringLiteral("TextSeparator")));
-}
-
-namespace {
-
-// Keeps the builder from recalculating while its settings are read; switching the
-// flag off at the end (also after an error) recalculates once.
-class TTeamLoading
-{
-public:
-    explicit TTeamLoading(TkxTB &ATB) : FTB(ATB) { FTB.SetIsLoadingValues(true); }
-    ~TTeamLoading()
-    {
-        try {
-            FTB.SetIsLoadingValues(false);
-        } catch (...) {
-            // The error already on its way matters more than one from recalculating.
-        }
-    }
-
-private:
-    TkxTB &FTB;
-};
-
-} // namespace
-
-void TDocLayer::LoadTeamGroup(const TStringList &ASL, bool AOnlyAppearance)
-{
-    TkxTB &tb = *kxTB;
-    TTeamLoading loading(tb);
-    tb.SetAutoSpaceH(ReadBool(ASL, QStringLiteral("AutoSpaceH")));
-    tb.SetAutoSpaceV(ReadBool(ASL, QStringLiteral("AutoSpaceV")));
-    tb.SetAutoScale(ReadBool(ASL, QStringLiteral("AutoScale")));
-    tb.SetTeamScale(ReadNumber(ASL, QStringLiteral("TeamScale")));
-    tb.SetTeamHSpace(ReadNumber(ASL, QStringLiteral("TeamHSpace")));
-    tb.SetTeamVSpace(ReadNumber(ASL, QStringLiteral("TeamVSpace")));
-    tb.SetTeamTilt(ReadNumber(ASL, QStringLiteral("TeamTilt")));
-    tb.SetPerspectiveStrength(ReadNumber(ASL, QStringLiteral("PerspectiveStrength")));
-    tb.SetPerspectiveSpread(ReadNumber(ASL, QStringLiteral("PerspectiveSpread")));
-    tb.SetPresetsAutoActive(ReadBool(ASL, QStringLiteral("PresetsAutoActive")));
-    tb.SetPreset_Active(ReadInteger(ASL, QStringLiteral("Preset_Active")));
-    tb.SetPreset_N(ReadInteger(ASL, QStringLiteral("Preset_N")));
-    TTeamHSpacing spacing{};
-    if (TryStrToEnum(ASL.Value(QStringLiteral("TeamHSpacing")), spacing))
-        tb.SetTeamHSpacing(spacing);
-    TTeamHAlignment alignment{};
-    if (TryStrToEnum(ASL.Value(QStringLiteral("TeamHAlignment")), alignment))
-        tb.SetTeamHAlignment(alignment);
-    TTeamZorder zorder{};
-    if (TryStrToEnum(ASL.Value(QStringLiteral("TeamZOrder")), zorder))
-        tb.SetTeamZOrder(zorder);
-    if (!AOnlyAppearance)
-        tb.SetFilenameListText(ReadEscaped(ASL, QStringLiteral("FilenameList")));
-    // After the persons, so that Text mode can take effect.
-    TTeamMode mode{};
-    if (TryStrToEnum(ASL.Value(QStringLiteral("TeamMode")), mode))
-        tb.SetTeamMode(mode);
-    tb.SetTextModeText(ASL.Value(QStringLiteral("TeamText")));
-}
-
 // --- document text ------------------------------------------------------------------
 
 namespace {
@@ -719,12 +331,12 @@ void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppeara
     ASL.AddPair(QStringLiteral("Placeholders"), TuStr::Escape(AView.Placeholders));
     ASL.AddPair(QStringLiteral("Notes"), TuStr::Escape(AView.Notes));
     ASL.AddPair(QStringLiteral("OutputFormat"), OneLine(AView.OutputFormat));
-    ASL.AddPair(QStringLiteral("DPI"), Num(AView.DPI()));
+    ASL.AddPair(QStringLiteral("DPI"), NumToStr(AView.DPI()));
     ASL.AddPair(QStringLiteral("Units"), EnumToStr(AView.Units()));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(doc.Fill));
     ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(doc.Stroke));
-    ASL.AddPair(QStringLiteral("SizeX"), Num(doc.Width()));
-    ASL.AddPair(QStringLiteral("SizeY"), Num(doc.Height()));
+    ASL.AddPair(QStringLiteral("SizeX"), NumToStr(doc.Width()));
+    ASL.AddPair(QStringLiteral("SizeY"), NumToStr(doc.Height()));
     ASL.AddPair(QStringLiteral("LayerCount"), QString::number(doc.LayerCount()));
     for (int i = 0; i < doc.LayerCount(); ++i)
         ASL.AddPair(QStringLiteral("Layer%1").arg(i), doc.Layers(i)->SaveToText(AOnlyAppearance));

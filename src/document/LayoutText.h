@@ -5,36 +5,12 @@
 #include <QStringList>
 
 #include "document/Brush.h"
+#include "global/Errors.h"
+#include "global/StringList.h"
 #include "global/Types.h"
 
 class TDocLayer;
 class TDocView;
-
-// A list of name=value items. Names are looked up without regard to letter case,
-// the first match wins, and an absent name reads as the empty value.
-class TStringList : public QStringList
-{
-public:
-    TStringList() = default;
-    TStringList(const QStringList &AOther) : QStringList(AOther) {}
-
-    // Line list (each line followed by CR LF) / comma list.
-    QString Text() const;
-    void SetText(const QString &AText);
-    QString CommaText() const;
-    void SetCommaText(const QString &AText);
-
-    // Text before the first "=" (empty without "="), and after it.
-    QString Name(int AIndex) const;
-    QString ValueFromIndex(int AIndex) const;
-    int IndexOfName(const QString &AName) const;
-    bool HasName(const QString &AName) const { return IndexOfName(AName) >= 0; }
-    QString Value(const QString &AName) const;
-    // Sets the first item of that name, or appends one; an empty value removes it.
-    void SetValue(const QString &AName, const QString &AValue);
-    // Appends "AName=AValue" without looking for an existing item.
-    void AddPair(const QString &AName, const QString &AValue) { append(AName + QLatin1Char('=') + AValue); }
-};
 
 // Value encodings and the reader and writer of documents and layers.
 namespace TuLayoutText {
@@ -109,6 +85,40 @@ TSides StrToSides(const QString &AValue);
 QString ColorToStr(TAlphaColor AColor);
 TAlphaColor StrToColor(const QString &AValue);
 
+// Readers of one item that name it in their error: a value that does not read throws
+// EKvConvertError "Invalid value of <key>: ..." (nested keys join with ".").
+[[noreturn]] void RaiseForKey(const QString &AKey, const EKvError &AError);
+
+template <typename F> auto Guarded(const QString &AKey, F &&AFn) -> decltype(AFn())
+{
+    try {
+        return AFn();
+    } catch (const EKvError &e) {
+        RaiseForKey(AKey, e);
+    }
+}
+
+float ReadNumber(const TStringList &ASL, const QString &AKey);
+int ReadInteger(const TStringList &ASL, const QString &AKey);
+bool ReadBool(const TStringList &ASL, const QString &AKey);
+QString ReadEscaped(const TStringList &ASL, const QString &AKey);
+TAlphaColor ReadColor(const TStringList &ASL, const QString &AKey);
+
+// An unknown or absent member name keeps the field as it is.
+template <typename E> void ReadEnum(const TStringList &ASL, const QString &AKey, E &AField)
+{
+    E value{};
+    if (TryStrToEnum(ASL.Value(AKey), value))
+        AField = value;
+}
+
+// Number and Boolean in the layout form.
+QString NumToStr(float AValue);
+QString BoolToStr(bool AValue);
+// A value written as it stands cannot carry a line break or a NUL: either would cut the
+// layer's line out of the document text. Each is written as a space.
+QString OneLine(const QString &AValue);
+
 QString FillToStr(const TBrush &ABrush);
 void FillFromStr(TBrush &ABrush, const QString &AValue);
 QString StrokeToStr(const TStrokeBrush &AStroke);
@@ -116,7 +126,7 @@ void StrokeFromStr(TStrokeBrush &AStroke, const QString &AValue);
 QString FontStylesToStr(TFontStyles AValue);
 TFontStyles FontStylesFromStr(const QString &AValue);
 
-// The layer text (one function per kind inside) and the document text.
+// The layer text (each kind writes and reads its own group) and the document text.
 void LayerSaveToSL(const TDocLayer &ALayer, TStringList &ASL, bool AOnlyAppearance);
 void LayerLoadFromSL(TDocLayer &ALayer, const TStringList &ASL, bool AOnlyAppearance);
 void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppearance);

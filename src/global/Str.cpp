@@ -426,6 +426,16 @@ QString TuStr::ProperCase(const QString &AString)
     return s;
 }
 
+QString TuStr::TrimBlanks(const QString &S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S.at(b).unicode() <= ' ')
+        ++b;
+    while (e > b && S.at(e - 1).unicode() <= ' ')
+        --e;
+    return S.mid(b, e - b);
+}
+
 QString TuStr::NewGUID()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();

@@ -52,6 +52,8 @@ public:
     static bool Contains(const QString &AText, const QString &ASubText);
     static bool ContainsText(const QString &AText, const QString &ASubText);
     static QString ProperCase(const QString &AString);
+    // Without the spaces and control characters at either end.
+    static QString TrimBlanks(const QString &S);
 
     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex.
     static QString NewGUID();

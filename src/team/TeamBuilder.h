@@ -60,6 +60,7 @@ public:
     float maxpersonwidth = 0; // the row's cell width
 };
 
+// A person of the team and its pictures (TeamPerson.cpp).
 class TkxTBPerson
 {
 public:
@@ -201,7 +202,7 @@ public:
     const TMyEvent &OnDebugMessage() const { return fOnDebugMessage; }
     void SetOnDebugMessage(TMyEvent AValue) { fOnDebugMessage = std::move(AValue); }
 
-    // ---- formation presets -----------------------------------------------------------
+    // ---- formation presets (TeamPresets.cpp) ----------------------------------------
     QStringList Presets;
     QStringList PresetNames;
     QStringList PresetsAuto;
@@ -210,11 +211,11 @@ public:
     void ParsePresets(const QString &pps);
     int CountPSRow(int rn) const;
 
-    // ---- text formations -------------------------------------------------------------
+    // ---- text formations (TeamTextFormation.cpp, font in TeamGlyphs) ----------------
     QString ParseTextPreset(const QString &teamtext);
     void MapPersonsForText(const QString &ps);
 
-    // ---- arrangement -----------------------------------------------------------------
+    // ---- arrangement (TeamArrangement.cpp) ------------------------------------------
     void ReCalc(bool DoCalcZOrder, bool ForceRecalc);
     void CalcLayout(bool DoCalcZOrder, bool ForceRecalc);
     void DoAutoScale(bool DoAS);
@@ -269,17 +270,47 @@ public:
     float fLayerHeight = 0;
 
 private:
-    class TBusyGuard;
-    friend class TBusyGuard;
+    // Holds the busy flag raised for its lifetime; nested guards share one flag.
+    class TBusyGuard
+    {
+    public:
+        explicit TBusyGuard(TkxTB &AOwner)
+            : FOwner(AOwner)
+        {
+            FOwner.BeginBusy();
+        }
+        ~TBusyGuard() { FOwner.EndBusy(); }
+        TBusyGuard(const TBusyGuard &) = delete;
+        TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+    private:
+        TkxTB &FOwner;
+    };
 
     void BeginBusy();
     void EndBusy();
     void FetchParentSizes();
     void FilenameListChanged();
     void RequestRepaint();
-    void OpenRow();
+    // The elements of a preset (ParsePresets tells them apart).
+    void ParsePresetCount(int ACount);
+    void ParsePresetCells(const QString &AElement);
+    void ParsePresetGroup(const QString &AElement);
+    void ParsePresetRelative(const QString &AElement);
+    void ParsePresetV(const QString &AElement);
+    void ParsePresetLambda(const QString &AElement);
+    void ParsePresetReversed(const QString &AElement);
+    // Starts the next row; false (a parse error) when the row store is full.
+    bool OpenRow();
     void IndexRowEnds();
     bool LayoutDomainValid() const;
+    // The steps of CalcLayout. PlaceRows returns the cells of the longest row.
+    bool LayoutInputsChanged() const;
+    void PrepareLayout();
+    int PlaceRows(int ARows);
+    void AlignRows(int ARows, int ACellsMax);
+    void TiltRows(int ARows);
+    void CalcStackingOrder(int ARows);
 
     std::vector<std::unique_ptr<TkxTBPerson>> persons[2];
     int fBusyDepth = 0;

@@ -15,7 +15,7 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
-#include "document/LayoutText.h"
+#include "global/StringList.h"
 #include "render/DocRenderer.h"
 #include "render/LayerPaint.h"
 

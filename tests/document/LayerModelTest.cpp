@@ -6,7 +6,6 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "document/LayoutText.h"
 #include "global/Str.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "TeamLayerFixtures.h"
 #include "document/Clipboard.h"
-#include "document/LayoutText.h"
 #include "global/Errors.h"
 #include "global/Str.h"
+#include "global/StringList.h"
 
 using namespace KvTeamLayerTest;
 

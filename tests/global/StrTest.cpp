@@ -189,6 +189,11 @@ TEST(StrText, SmallHelpers)
     EXPECT_EQ(TuStr::ProperCase("3d"), "3D");
     EXPECT_EQ(TuStr::ProperCase("mcDONALD"), "Mcdonald");
     EXPECT_EQ(TuStr::ProperCase(QString::fromUtf8("ÉMILE zoë")), QString::fromUtf8("Émile Zoë"));
+    // Control characters count as blanks at the ends; inner ones and other spaces stay.
+    EXPECT_EQ(TuStr::TrimBlanks(QString(" \t\r\n") + QChar(0) + "a \x01" "b\x1f " + QChar(0x7f)),
+              QString("a \x01" "b\x1f ") + QChar(0x7f));
+    EXPECT_EQ(TuStr::TrimBlanks(QString(QChar(0xa0)) + "x" + QChar(0x1f)), QString(QChar(0xa0)) + "x");
+    EXPECT_EQ(TuStr::TrimBlanks(" \x02 "), "");
 }
 
 TEST(StrText, ReplaceTextIsCaseInsensitiveAndNonOverlapping)
