@@ -22,7 +22,7 @@
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
 #include "editor/dialogs/Dlg.h"

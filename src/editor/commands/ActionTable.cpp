@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "editor/commands/Icons.h"
+#include "editor/dialogs/Icons.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Errors.h"
 

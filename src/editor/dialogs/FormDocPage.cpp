@@ -17,8 +17,8 @@
 
 #include "document/DocView.h"
 #include "document/FileContainer.h"
-#include "editor/DocViewEditor.h"
-#include "editor/commands/Icons.h"
+#include "editor/designer/DocViewEditor.h"
+#include "editor/dialogs/Icons.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Str.h"
 #include "placement/BmpTools.h"

@@ -13,10 +13,10 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
+#include "editor/designer/DocViewEditor.h"
+#include "editor/core/DocViewSignals.h"
 #include "editor/commands/ActionTable.h"
-#include "editor/commands/Icons.h"
+#include "editor/dialogs/Icons.h"
 #include "editor/panels/LayerListModel.h"
 #include "global/Errors.h"
 

@@ -13,8 +13,8 @@
 #include <QToolButton>
 
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
+#include "editor/designer/DocViewEditor.h"
+#include "editor/core/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"

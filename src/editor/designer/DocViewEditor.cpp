@@ -1,4 +1,4 @@
-#include "editor/DocViewEditor.h"
+#include "editor/designer/DocViewEditor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,13 +11,13 @@
 #include <exception>
 
 #include "document/DocLayer.h"
-#include "editor/Browser.h"
-#include "editor/DocViewSignals.h"
-#include "editor/Help.h"
+#include "editor/core/Browser.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/core/Help.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/canvas/HitTest.h"
 #include "editor/dialogs/Dlg.h"
-#include "editor/panels/DocPanels.h"
+#include "editor/designer/DocPanels.h"
 #include "render/PageCompositor.h"
 
 TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)

@@ -1,4 +1,4 @@
-#include "editor/composite/PhotoFiles.h"
+#include "editor/panels/PhotoFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

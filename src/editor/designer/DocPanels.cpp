@@ -1,6 +1,6 @@
-#include "editor/panels/DocPanels.h"
+#include "editor/designer/DocPanels.h"
 
-#include "editor/DocViewEditor.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/panels/FormDocLayer.h"
 #include "editor/panels/FormDocProp.h"
 #include "editor/panels/FormDocToolbar.h"

@@ -1,4 +1,4 @@
-#include "editor/composite/CompositeEditor.h"
+#include "editor/designer/CompositeEditor.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -8,7 +8,7 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
-#include "editor/DocViewEditor.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "render/LayerPaint.h"
 #include "render/PageCompositor.h"

@@ -16,7 +16,7 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
-#include "editor/DocViewEditor.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/panels/FormDocProp.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "editor/Help.h"
+#include "editor/core/Help.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/Browser.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
+#include "editor/core/Browser.h"
+#include "editor/designer/DocViewEditor.h"
+#include "editor/core/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"

@@ -12,8 +12,8 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
+#include "editor/designer/DocViewEditor.h"
+#include "editor/core/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/Browser.h"
+#include "editor/core/Browser.h"
 
 #include <QDesktopServices>
 

@@ -12,7 +12,7 @@
 
 #include "DesignerTestSupport.h"
 #include "document/UndoStringList.h"
-#include "editor/commands/Icons.h"
+#include "editor/dialogs/Icons.h"
 
 using namespace KvDesignerTest;
 

@@ -1,4 +1,4 @@
-#include "editor/Help.h"
+#include "editor/core/Help.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "editor/DocViewSignals.h"
+#include "editor/core/DocViewSignals.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "editor/commands/Icons.h"
+#include "editor/dialogs/Icons.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -18,7 +18,7 @@
 #include "TilesTestSupport.h"
 #include "PropTestSupport.h"
 #include "document/LayoutText.h"
-#include "editor/Browser.h"
+#include "editor/core/Browser.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"

@@ -1,9 +1,9 @@
-#include "editor/composite/TilePreparation.h"
+#include "editor/core/TilePreparation.h"
 
 #include <exception>
 
 #include "composite/CompositeTiles.h"
-#include "editor/DocViewEditor.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/DlgProgressSink.h"
 
 QString TuTilePreparation::Run(TDocViewEditor &AEditor, bool ARenderImagePreview)
