@@ -1,9 +1,12 @@
 #pragma once
 // The one owner of a document view's model-side hooks: it re-emits them as Qt signals,
 // so the canvas, the layer list, the property editor and the toolbar all listen to the
-// same source and no panel sets a hook of its own.
+// same source and no panel sets a hook of its own. The editor tells the panels what
+// concerns them here as well (options, drops, requests of a host).
 #include <QObject>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 
 class TDocView;
 class QTimer;
@@ -39,6 +42,17 @@ signals:
     void PropFromViewRequested();
     // The application is idle: commands recompute their enabled and checked states.
     void Idle();
+
+    // The editor made or removed panels, or switched the mode (the view's options).
+    void OptionsChanged();
+    // A host asks the toolbar to show one of its tabs by caption ("Layer").
+    void ShowTabRequested(const QString &ACaption);
+    // A host (the composite editor) asks the layer list to show captions only.
+    void CaptionsOnlyRequested();
+    // Local files dropped on the canvas, in the order given, with the page point of the
+    // drop. Each listener takes what concerns it (a layout file, photos for a layer
+    // beneath).
+    void FilesDropped(const QStringList &APaths, const QPointF &APagePoint);
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

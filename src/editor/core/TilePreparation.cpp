@@ -1,15 +1,17 @@
 #include "editor/core/TilePreparation.h"
 
+#include <QWidget>
 #include <exception>
 
 #include "composite/CompositeTiles.h"
-#include "editor/designer/DocViewEditor.h"
+#include "document/DocView.h"
+#include "editor/core/EditorServices.h"
 #include "editor/dialogs/DlgProgressSink.h"
 
-QString TuTilePreparation::Run(TDocViewEditor &AEditor, bool ARenderImagePreview)
+QString TuTilePreparation::Run(IEditorServices &AEditor, bool ARenderImagePreview)
 {
     TDocView &view = AEditor.View();
-    TDlgProgressSink panel(AEditor.window());
+    TDlgProgressSink panel(AEditor.Widget().window());
     // The view lends its sink slot only for this preparation.
     struct TLend
     {

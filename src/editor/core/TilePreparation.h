@@ -4,7 +4,7 @@
 // progress sink.
 #include <QString>
 
-class TDocViewEditor;
+class IEditorServices;
 
 namespace TuTilePreparation {
 
@@ -12,6 +12,6 @@ namespace TuTilePreparation {
 // ARenderImagePreview false the tile lists are only emptied). A sink the view already
 // has is used instead of the panel. Returns the error that ended the preparation, or
 // an empty text.
-QString Run(TDocViewEditor &AEditor, bool ARenderImagePreview);
+QString Run(IEditorServices &AEditor, bool ARenderImagePreview);
 
 } // namespace TuTilePreparation

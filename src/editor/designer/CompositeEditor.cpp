@@ -8,6 +8,7 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
+#include "editor/core/DocViewSignals.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "render/LayerPaint.h"
@@ -57,10 +58,10 @@ bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
     options.Include(TDocViewOption::PropEditor);
     nested.Editor->SetOptions(options);
     nested.Editor->HelpUrl = AHost.HelpUrl;
-    emit nested.Editor->ShowTabRequested(QStringLiteral("Layer"));
+    emit nested.Editor->Signals().ShowTabRequested(QStringLiteral("Layer"));
     // The tile's layer list shows captions only; an overlay moves the panel in without
     // telling, so this happens before the dialog rather than in its parent change.
-    emit nested.Editor->CaptionsOnlyRequested();
+    emit nested.Editor->Signals().CaptionsOnlyRequested();
 
     nested.View->SetBorrowedFileContainer(host.FileContainer());
     nested.View->FileContainerItemTagStr = ALayer.Hash;

@@ -8,7 +8,7 @@
 QWidget *TDocPanels::Create(TDocViewOption AOption, TDocViewEditor &AEditor)
 {
     switch (AOption) {
-    case TDocViewOption::Toolbar: return new TFormDocToolbar(AEditor);
+    case TDocViewOption::Toolbar: return new TFormDocToolbar(AEditor, AEditor.Commands());
     case TDocViewOption::LayerList: return new TFormDocLayer(AEditor);
     case TDocViewOption::PropEditor: return new TFormDocProp(AEditor);
     default: return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Makes the panels an editor shows around its page, by the view option that asks for
 // each: the toolbar (along the top), the layer list (left) and the property editor
-// (right). Panels depend on the editor and its signals, never on each other.
+// (right). Panels depend on the editor's services, the signal hub and the view, never
+// on each other.
 #include "document/DocView.h"
 
 class QWidget;

@@ -11,13 +11,15 @@
 #include <exception>
 
 #include "document/DocLayer.h"
+#include "editor/canvas/ControlViewer.h"
+#include "editor/canvas/HitTest.h"
+#include "editor/commands/DocCommands.h"
 #include "editor/core/Browser.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/Help.h"
-#include "editor/canvas/ControlViewer.h"
-#include "editor/canvas/HitTest.h"
-#include "editor/dialogs/Dlg.h"
+#include "editor/designer/CompositeEditor.h"
 #include "editor/designer/DocPanels.h"
+#include "editor/dialogs/Dlg.h"
 #include "render/PageCompositor.h"
 
 TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
@@ -35,15 +37,23 @@ TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
     FControlViewer = new TuControlViewer(this);
     FMiddleLayout->addWidget(FControlViewer, 1);
     Prepare();
+    FCommands = std::make_unique<TDocCommands>(*this);
 }
 
 TDocViewEditor::~TDocViewEditor()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-    // Panels listen to the signals: they go before them.
+    // Panels show the commands and listen to the signals: they go first, then the
+    // commands, then the signals.
     delete FFormDocToolbar;
     delete FFormDocLayer;
     delete FFormDocProp;
+    FCommands.reset();
+}
+
+QWidget *TDocViewEditor::Canvas() const
+{
+    return FControlViewer;
 }
 
 void TDocViewEditor::Prepare()
@@ -139,8 +149,18 @@ void TDocViewEditor::SetOptions(TDocViewOptions AValue)
     }
     FView.Options = AValue;
     PlacePanels();
-    emit OptionsChanged();
+    emit FSignals->OptionsChanged();
     FSignals->RequestIdle();
+}
+
+QWidget *TDocViewEditor::Panel(TDocViewOption AOption) const
+{
+    switch (AOption) {
+    case TDocViewOption::Toolbar: return FFormDocToolbar;
+    case TDocViewOption::LayerList: return FFormDocLayer;
+    case TDocViewOption::PropEditor: return FFormDocProp;
+    default: return nullptr;
+    }
 }
 
 void TDocViewEditor::PlacePanels()
@@ -194,6 +214,23 @@ void TDocViewEditor::HelpOpen(const QString &AAnchor)
     TuBrowser::OpenUrl(TuHelp::PageUrl(HelpUrl, AAnchor));
 }
 
+void TDocViewEditor::HomeClicked()
+{
+    if (OnTabHomeClick)
+        OnTabHomeClick();
+}
+
+void TDocViewEditor::CloseClicked()
+{
+    if (OnBtnCloseClick)
+        OnBtnCloseClick();
+}
+
+bool TDocViewEditor::EditCompositeTile(TDocLayer &ALayer)
+{
+    return TCompositeEditor::ShowEditor(ALayer, *this);
+}
+
 void TDocViewEditor::SetShowPlotGrid(bool AValue)
 {
     FShowPlotGrid = AValue;
@@ -240,6 +277,14 @@ void TDocViewEditor::PropFromView()
 
 // --- keys -----------------------------------------------------------------------------------------
 
+Qt::KeyboardModifiers TDocViewEditor::KeyModifiers() const
+{
+    Qt::KeyboardModifiers mods;
+    mods.setFlag(Qt::ShiftModifier, KeyShiftIsDown);
+    mods.setFlag(Qt::ControlModifier, KeyCtrlIsDown);
+    return mods;
+}
+
 void TDocViewEditor::KeyDown(Qt::KeyboardModifiers AShift)
 {
     KeyShiftIsDown = AShift.testFlag(Qt::ShiftModifier);
@@ -268,7 +313,7 @@ bool TDocViewEditor::eventFilter(QObject *AWatched, QEvent *AEvent)
                     paths.append(url.toLocalFile());
             if (!paths.isEmpty()) {
                 drop->acceptProposedAction();
-                emit FilesDropped(paths, FControlViewer->ViewportToPage(drop->position()));
+                emit FSignals->FilesDropped(paths, FControlViewer->ViewportToPage(drop->position()));
             }
             return true;
         }

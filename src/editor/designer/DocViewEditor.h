@@ -1,9 +1,10 @@
 #pragma once
 // The user-interface side of a document view: the zoomable viewer with the page, the
 // grid and the selection frame, the panels around it as the view's options say, and
-// selecting, moving and resizing layers with the pointer. The model side is TDocView;
-// the editor listens to it through TDocViewSignals and changes it through its
-// operations.
+// selecting, moving and resizing layers with the pointer, and the commands the toolbar
+// shows. The model side is TDocView; the editor listens to it through TDocViewSignals
+// and changes it through its operations. Panels reach the editor only through the
+// services it implements.
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -14,13 +15,15 @@
 #include "document/DocView.h"
 #include "editor/canvas/PlotGrid.h"
 #include "editor/canvas/Selection.h"
+#include "editor/commands/EditorControls.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
+class TDocCommands;
 class TDocViewSignals;
 class TuControlViewer;
 
-class TDocViewEditor : public QWidget
+class TDocViewEditor : public QWidget, public IEditorControls
 {
     Q_OBJECT
 public:
@@ -28,9 +31,13 @@ public:
     explicit TDocViewEditor(TDocView &AView, QWidget *AParent = nullptr);
     ~TDocViewEditor() override;
 
-    TDocView &View() const { return FView; }
-    TDocViewSignals &Signals() const { return *FSignals; }
+    TDocView &View() const override { return FView; }
+    TDocViewSignals &Signals() const override { return *FSignals; }
+    QWidget &Widget() override { return *this; }
+    QWidget *Canvas() const override;
     TuControlViewer *ControlViewer() const { return FControlViewer; }
+    // The designer's commands, made with the editor; the toolbar shows them.
+    TDocCommands &Commands() const { return *FCommands; }
     TuPlotGrid &PlotGrid() { return FPlotGrid; }
     TuSelection &Selection() { return FSelection; }
 
@@ -43,67 +50,57 @@ public:
 
     TDocViewOptions Options() const { return FView.Options; }
     // Creates and destroys the toolbar, layer list and property editor panels.
-    void SetOptions(TDocViewOptions AValue);
+    void SetOptions(TDocViewOptions AValue) override;
     bool EasyMode() const { return FView.Options.Contains(TDocViewOption::EasyModeTab); }
+    QWidget *Panel(TDocViewOption AOption) const override;
     QWidget *FormDocToolbar() const { return FFormDocToolbar; }
     QWidget *FormDocLayer() const { return FFormDocLayer; }
     QWidget *FormDocProp() const { return FFormDocProp; }
 
-    // 0 fits the page into the window (enlarging allowed); any other value multiplies
-    // the zoom by it.
-    void Zoom(double AScaleDelta);
+    void Zoom(double AScaleDelta) override;
     double ZoomFactor() const;
-    static constexpr double ZoomInStep = 1.1;
-    static constexpr double ZoomOutStep = 0.90909094;
 
-    // Repaints and lets pending window events run.
-    void UpdateDocView();
+    void UpdateDocView() override;
     void UpdateLayerList();
-    // Places the frame around the selected layers and refreshes the layer list; loads
-    // the property editor from the selection when AUpdateProp.
-    void UpdateSelection(bool AUpdateProp);
-    void PropFromView();
+    void UpdateSelection(bool AUpdateProp) override;
+    void PropFromView() override;
     // For nested editors in overlay dialogs: fits the page on the first call, and runs
     // the idle processing every time.
     void EditorWait();
     // Opens the page of AAnchor under HelpUrl in the web browser (TuHelp::PageUrl).
-    void HelpOpen(const QString &AAnchor);
+    void HelpOpen(const QString &AAnchor) override;
     // The pages shipped with the program by default (TuHelp::DefaultHelpUrl).
     QString HelpUrl;
 
-    bool ShowPlotGrid() const { return FShowPlotGrid; }
-    void SetShowPlotGrid(bool AValue);
+    bool ShowPlotGrid() const override { return FShowPlotGrid; }
+    void SetShowPlotGrid(bool AValue) override;
     bool ShowSelection() const { return FSelection.Visible(); }
     void SetShowSelection(bool AValue);
-    // Moving and resizing keep the frame inside the page.
-    bool LimitToPageBounds() const { return FSelection.ParentBounds(); }
-    void SetLimitToPageBounds(bool AValue) { FSelection.SetParentBounds(AValue); }
+    bool LimitToPageBounds() const override { return FSelection.ParentBounds(); }
+    void SetLimitToPageBounds(bool AValue) override { FSelection.SetParentBounds(AValue); }
 
     // While set, every pointer handler of the canvas ignores input.
     bool DisableMouseEvents = false;
     // Shift and Ctrl as of the last key event the host forwarded (and the editor saw).
     bool KeyShiftIsDown = false;
     bool KeyCtrlIsDown = false;
-    void KeyDown(Qt::KeyboardModifiers AShift);
+    Qt::KeyboardModifiers KeyModifiers() const override;
+    void KeyDown(Qt::KeyboardModifiers AShift) override;
     void KeyUp(Qt::KeyboardModifiers AShift);
 
     // Host callbacks for the toolbar's Home tab and Close button.
     std::function<void()> OnTabHomeClick;
     std::function<void()> OnBtnCloseClick;
+    void HomeClicked() override;
+    void CloseClicked() override;
+    // The composite editor (TCompositeEditor) over this designer.
+    bool EditCompositeTile(TDocLayer &ALayer) override;
 
     // The frame's rectangles of the current drag (page units).
     QRectF FSelectionOldBounds, FSelectionNewBounds, FSelectionMouseDownBounds, FSelectionMouseMoveBounds;
 
 signals:
-    void OptionsChanged();
     void ZoomChanged(double AScale);
-    // A host asks the toolbar to show one of its tabs by caption ("Layer").
-    void ShowTabRequested(const QString &ACaption);
-    // A host (the composite editor) asks the layer list to show captions only.
-    void CaptionsOnlyRequested();
-    // Local files dropped on the canvas, in the order given, with the page point of the
-    // drop. Panels take what concerns them (a layout file, photos for a layer beneath).
-    void FilesDropped(const QStringList &APaths, const QPointF &APagePoint);
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
@@ -122,6 +119,7 @@ private:
 
     TDocView &FView;
     std::unique_ptr<TDocViewSignals> FSignals;
+    std::unique_ptr<TDocCommands> FCommands;
     TuControlViewer *FControlViewer = nullptr;
     TuPlotGrid FPlotGrid;
     TuSelection FSelection;

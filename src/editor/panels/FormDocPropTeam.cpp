@@ -15,7 +15,7 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/designer/DocViewEditor.h"
+#include "editor/core/EditorServices.h"
 #include "editor/panels/FormDocProp.h"
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"

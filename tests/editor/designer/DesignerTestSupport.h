@@ -12,12 +12,12 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/core/Browser.h"
-#include "editor/designer/DocViewEditor.h"
-#include "editor/core/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/core/Browser.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/files/FileDialog.h"
 #include "editor/panels/FormDocLayer.h"
@@ -80,7 +80,7 @@ protected:
 
     TFormDocToolbar &Toolbar() const { return *qobject_cast<TFormDocToolbar *>(FEditor->FormDocToolbar()); }
     TFormDocLayer &LayerList() const { return *qobject_cast<TFormDocLayer *>(FEditor->FormDocLayer()); }
-    TDocCommands &Commands() const { return Toolbar().Commands(); }
+    TDocCommands &Commands() const { return FEditor->Commands(); }
     TuFileDialog &Files() const { return Commands().FileDialog(); }
     QAction *Action(const QString &AName) const
     {

@@ -223,9 +223,9 @@ TEST_F(DocToolbar, HomeNeverStaysSelectedAndCallsTheHostOnce)
     EXPECT_EQ(Toolbar().findChild<QStackedWidget *>("TabPages")->currentIndex(), TFormDocToolbar::TabLayer);
 
     // A host may ask for a tab by its caption; Home is no tab to show.
-    emit FEditor->ShowTabRequested("Align");
+    emit FEditor->Signals().ShowTabRequested("Align");
     EXPECT_EQ(Toolbar().ActiveTab(), TFormDocToolbar::TabAlign);
-    emit FEditor->ShowTabRequested("Home");
+    emit FEditor->Signals().ShowTabRequested("Home");
     EXPECT_EQ(Toolbar().ActiveTab(), TFormDocToolbar::TabAlign);
     EXPECT_EQ(homeClicks, 2);
 }
@@ -252,6 +252,29 @@ TEST_F(DocToolbar, HelpOpensThePageOfTheActiveTab)
     }
     Trigger("ActionLayerHelp");
     EXPECT_EQ(FOpenedUrls.last(), "https://help.example/help-kvdesigner-layer-list");
+}
+
+TEST_F(DocToolbar, TheCommandsAreTheEditorsAndOutliveAToolbarTheOptionsRemove)
+{
+    FEditor->HelpUrl = "https://help.example";
+    Pick(Path("kept.KvLayout"));
+    Trigger("ActionFileSaveAs");
+    Toolbar().findChild<QRadioButton *>("RadioToPage")->click();
+    ASSERT_TRUE(Commands().AlignToPage);
+
+    TDocViewOptions options = FEditor->Options();
+    options.Exclude(TDocViewOption::Toolbar);
+    FEditor->SetOptions(options);
+    ASSERT_EQ(FEditor->FormDocToolbar(), nullptr);
+    Commands().Table().Execute("ActionToolbarHelp");
+    EXPECT_EQ(FOpenedUrls.value(FOpenedUrls.size() - 1), "https://help.example/help-kvdesigner-toolbar")
+        << "no tab to ask: the toolbar's page";
+
+    options.Include(TDocViewOption::Toolbar);
+    FEditor->SetOptions(options);
+    EXPECT_EQ(Files().OpenFilename(), Path("kept.KvLayout"));
+    EXPECT_TRUE(Toolbar().findChild<QRadioButton *>("RadioToPage")->isChecked());
+    EXPECT_EQ(Toolbar().Buttons("ActionFileSave").value(0)->defaultAction(), Commands().Action("ActionFileSave"));
 }
 
 TEST_F(DocToolbar, AddingALayerSelectsItAloneAndIsOneUndoStep)

@@ -12,9 +12,9 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
-#include "editor/designer/DocViewEditor.h"
-#include "editor/core/DocViewSignals.h"
 #include "editor/canvas/ControlViewer.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/designer/DocViewEditor.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(EditorCanvas, DroppedFilesAreReportedWithThePagePoint)
 {
     QStringList got;
     QPointF where;
-    QObject::connect(FEditor.get(), &TDocViewEditor::FilesDropped, [&](const QStringList &APaths, const QPointF &APoint) {
+    QObject::connect(&FEditor->Signals(), &TDocViewSignals::FilesDropped, [&](const QStringList &APaths, const QPointF &APoint) {
         got = APaths;
         where = APoint;
     });

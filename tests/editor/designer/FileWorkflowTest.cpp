@@ -255,7 +255,7 @@ TEST_F(FileWorkflow, DroppedAndCommandLineFilesCountAsOpened)
     Trigger("ActionLayerAddText"); // a change to discard
 
     Answer(mrOk);
-    emit FEditor->FilesDropped({Path("photo.jpg"), path}, QPointF(5, 5));
+    emit FEditor->Signals().FilesDropped({Path("photo.jpg"), path}, QPointF(5, 5));
     QTRY_COMPARE(Files().OpenFilename(), path);
     ASSERT_EQ(FView.LayerCount(), 1);
     EXPECT_EQ(FView.GetLayers(0)->LayerType(), TLayerType::Rectangle);

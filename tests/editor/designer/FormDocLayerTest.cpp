@@ -136,7 +136,7 @@ TEST_F(LayerGrid, ButtonsRestackTheSelectionAndAreEnabledWhenTheyCan)
 
 TEST_F(LayerGrid, CaptionsOnlyHidesTheGlyphColumns)
 {
-    emit FEditor->CaptionsOnlyRequested(); // as the composite editor asks
+    emit FEditor->Signals().CaptionsOnlyRequested(); // as the composite editor asks
     for (int column : {CSel, CVisible, CLocked})
         EXPECT_TRUE(Grid()->isColumnHidden(column));
     EXPECT_FALSE(Grid()->isColumnHidden(CCaption));
