@@ -9,6 +9,7 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
+#include "editor/canvas/PageBounds.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/EditorControls.h"
 #include "editor/core/DocViewSignals.h"
@@ -451,14 +452,7 @@ void TDocCommands::Nudge(double ADx, double ADy)
     QRectF moved = old.translated(ADx, ADy);
     if (FEditor.LimitToPageBounds()) {
         const TDocument &page = *FView.Document();
-        if (moved.right() > page.Width())
-            moved.moveRight(page.Width());
-        if (moved.bottom() > page.Height())
-            moved.moveBottom(page.Height());
-        if (moved.left() < 0)
-            moved.moveLeft(0);
-        if (moved.top() < 0)
-            moved.moveTop(0);
+        moved = TuPageBounds::MovedInside(moved, QSizeF(page.Width(), page.Height()));
     }
     if (moved != old) {
         FView.AdjustLayers(old, moved, true);

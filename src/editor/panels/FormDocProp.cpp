@@ -599,12 +599,7 @@ void TFormDocProp::DropCompositeFiles(const QStringList &APaths)
 
 bool TFormDocProp::DropOnCanvas(const QStringList &APaths, const QPointF &APagePoint)
 {
-    TDocLayer *target = nullptr;
-    for (int i = View().LayerCount() - 1; i >= 0 && !target; --i) {
-        TDocLayer *layer = View().GetLayers(i);
-        if (layer->LayerType() == TLayerType::Composite && layer->Visible() && TuHitTest::Contains(*layer, APagePoint))
-            target = layer;
-    }
+    TDocLayer *target = TuHitTest::CompositeAt(View(), APagePoint);
     if (!target)
         return false;
     const QStringList photos = TuPhotoFiles::Expanded(APaths);
