@@ -18,8 +18,8 @@
 #include "composite/Examples.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
 #include "editor/canvas/ControlViewer.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/panels/FormDocProp.h"
 
 namespace {

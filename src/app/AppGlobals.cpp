@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/StringListEx.h"
-#include "editor/Help.h"
+#include "editor/core/Help.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Errors.h"
 #include "global/File.h"

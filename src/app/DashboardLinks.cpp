@@ -8,7 +8,7 @@
 
 #include "app/DashboardText.h"
 #include "document/DocView.h"
-#include "editor/Browser.h"
+#include "editor/core/Browser.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Errors.h"
 #include "global/Path.h"

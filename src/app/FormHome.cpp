@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/Help.h"
+#include "editor/core/Help.h"
 #include "effects/LayerEffect.h"
 
 static void InitHomeResources()

@@ -22,13 +22,12 @@
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/files/FileDialog.h"
 #include "editor/files/Mru.h"
-#include "editor/panels/FormDocToolbar.h"
 #include "global/Errors.h"
 #include "global/Path.h"
 #include "render/ImageExport.h"
@@ -210,8 +209,7 @@ void TFormMain::ShowSettings()
 
 TDocCommands &TFormMain::Commands() const
 {
-    // The toolbar exists from start-up to exit: the window never clears its option.
-    return qobject_cast<TFormDocToolbar *>(FEditor->FormDocToolbar())->Commands();
+    return FEditor->Commands();
 }
 
 void TFormMain::OpenFile(const QString &APath)

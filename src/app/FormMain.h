@@ -29,7 +29,7 @@ public:
     TFormHome &Home() const { return *FHome; }
     TDashboard &Dashboard() const { return *FDashboard; }
     TDashboardLinks &DashboardLinks() const { return *FDashboardLinks; }
-    // The designer's commands and file workflow (the toolbar's).
+    // The designer's commands and file workflow (the editor's).
     TDocCommands &Commands() const;
     QWidget *DesignerArea() const { return FDesignerArea; }
     TFormDeveloper *Developer() const { return FDeveloper; }

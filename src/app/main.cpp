@@ -9,10 +9,10 @@
 #include "app/FormMain.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
 #include "editor/commands/ActionTable.h"
-#include "editor/composite/PhotoFiles.h"
-#include "editor/composite/TilePreparation.h"
+#include "editor/core/TilePreparation.h"
+#include "editor/designer/DocViewEditor.h"
+#include "editor/panels/PhotoFiles.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "QtPrinters.h"
 #include "app/AppGlobals.h"
-#include "editor/Browser.h"
+#include "editor/core/Browser.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Path.h"
 

@@ -19,8 +19,8 @@
 #include "app/StringListEx.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/designer/DocViewEditor.h"
 #include "editor/files/FileDialog.h"
 #include "editor/files/Mru.h"
 

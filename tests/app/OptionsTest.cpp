@@ -9,7 +9,7 @@
 #include "app/AppGlobals.h"
 #include "app/FormOptions.h"
 #include "app/StringListEx.h"
-#include "editor/Help.h"
+#include "editor/core/Help.h"
 
 using KvAppTest::AppFixture;
 

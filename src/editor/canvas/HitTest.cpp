@@ -24,14 +24,23 @@ bool TuHitTest::Contains(const TDocLayer &ALayer, const QPointF &APagePoint)
     return p.x() >= 0 && p.y() >= 0 && p.x() <= ALayer.Width() && p.y() <= ALayer.Height();
 }
 
-TDocLayer *TuHitTest::LayerAt(const TDocView &AView, const QPointF &APagePoint)
+TDocLayer *TuHitTest::TopmostAt(const TDocView &AView, const QPointF &APagePoint,
+                                 const std::function<bool(const TDocLayer &)> &AAccept)
 {
     for (int i = AView.LayerCount() - 1; i >= 0; --i) {
         TDocLayer *layer = AView.GetLayers(i);
-        if (!layer->Visible() || !layer->HitTest() || layer->IsLocked())
-            continue;
-        if (Contains(*layer, APagePoint))
+        if (layer->Visible() && AAccept(*layer) && Contains(*layer, APagePoint))
             return layer;
     }
     return nullptr;
+}
+
+TDocLayer *TuHitTest::LayerAt(const TDocView &AView, const QPointF &APagePoint)
+{
+    return TopmostAt(AView, APagePoint, [](const TDocLayer &L) { return L.HitTest() && !L.IsLocked(); });
+}
+
+TDocLayer *TuHitTest::CompositeAt(const TDocView &AView, const QPointF &APagePoint)
+{
+    return TopmostAt(AView, APagePoint, [](const TDocLayer &L) { return L.LayerType() == TLayerType::Composite; });
 }

@@ -4,6 +4,7 @@
 // the press fall through to what lies beneath.
 #include <QPointF>
 #include <QTransform>
+#include <functional>
 
 class TDocLayer;
 class TDocView;
@@ -18,6 +19,11 @@ public:
     static QTransform PageToLayer(const TDocLayer &ALayer);
     static QTransform LayerToPage(const TDocLayer &ALayer);
     static bool Contains(const TDocLayer &ALayer, const QPointF &APagePoint);
-    // nullptr when only the page (or nothing) is there.
+    // The topmost visible layer under the point that AAccept takes; nullptr when none.
+    static TDocLayer *TopmostAt(const TDocView &AView, const QPointF &APagePoint,
+                                const std::function<bool(const TDocLayer &)> &AAccept);
+    // What a press selects; nullptr when only the page (or nothing) is there.
     static TDocLayer *LayerAt(const TDocView &AView, const QPointF &APagePoint);
+    // Where dropped photos go: the topmost visible composite layer, locked or not.
+    static TDocLayer *CompositeAt(const TDocView &AView, const QPointF &APagePoint);
 };

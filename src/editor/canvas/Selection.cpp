@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "editor/canvas/PageBounds.h"
+
 namespace {
 
 bool IsLeft(TSelectionHandle H)
@@ -131,13 +133,8 @@ void TSelectionEx::MoveFrame(const QPointF &APagePoint)
     // coordinates becomes a page offset.
     const QTransform down = FrameTransform(FDownRect, FRotationAngle);
     const QPointF offset = APagePoint - down.map(FDownPos);
-    double x = FDownRect.x() + offset.x();
-    double y = FDownRect.y() + offset.y();
-    if (FParentBounds) {
-        x = std::max(0.0, std::min(x, FParentSize.width() - FDownRect.width()));
-        y = std::max(0.0, std::min(y, FParentSize.height() - FDownRect.height()));
-    }
-    FRect = QRectF(x, y, FDownRect.width(), FDownRect.height());
+    const QRectF moved = FDownRect.translated(offset);
+    FRect = FParentBounds ? TuPageBounds::MovedInside(moved, FParentSize) : moved;
 }
 
 void TSelectionEx::ResizeFrame(const QPointF &APagePoint)

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "editor/commands/Icons.h"
 #include "editor/dialogs/Dlg.h"
+#include "editor/dialogs/Icons.h"
 #include "global/Errors.h"
 
 TuActionTable::TuActionTable(QObject *AParent) : QObject(AParent) {}

@@ -9,11 +9,11 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
-#include "editor/canvas/ControlViewer.h"
+#include "editor/canvas/PageBounds.h"
 #include "editor/commands/ActionTable.h"
-#include "editor/composite/TilePreparation.h"
+#include "editor/commands/EditorControls.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/core/TilePreparation.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormDocPage.h"
 #include "editor/files/FileDialog.h"
@@ -32,13 +32,25 @@ const QString CImageFilter = QStringLiteral("Jpeg Image (*.jpg)|*.jpg;*.JPG|Png 
 // A pause this long after a move key ends the burst of moves that makes one undo step.
 constexpr int CNudgeBurstMs = 600;
 
+bool PanelShown(const IEditorControls &AEditor, TDocViewOption APanel)
+{
+    const QWidget *panel = AEditor.Panel(APanel);
+    return panel && !panel->isHidden();
+}
+
+void TogglePanel(const IEditorControls &AEditor, TDocViewOption APanel)
+{
+    if (QWidget *panel = AEditor.Panel(APanel))
+        panel->setVisible(panel->isHidden());
+}
+
 } // namespace
 
-TDocCommands::TDocCommands(TDocViewEditor &AEditor, QWidget *AHost)
-    : QObject(AHost), FEditor(AEditor), FView(AEditor.View()), FHost(AHost), FDlg(TuDlgEx::CreateDlg())
+TDocCommands::TDocCommands(IEditorControls &AEditor)
+    : FEditor(AEditor), FView(AEditor.View()), FHost(&AEditor.Widget()), FDlg(TuDlgEx::CreateDlg())
 {
     FTable = new TuActionTable(this);
-    FTable->ErrorHost = AHost;
+    FTable->ErrorHost = FHost;
     FTable->OnUndoAdd = [this] { FView.UndoAdd(); };
     FTable->OnBeforeRun = [this] {
         FlushNudge();
@@ -46,13 +58,13 @@ TDocCommands::TDocCommands(TDocViewEditor &AEditor, QWidget *AHost)
     };
     FTable->OnAfterRun = [this] { Update(); };
     FKeyTable = new TuActionTable(this);
-    FKeyTable->ErrorHost = AHost;
+    FKeyTable->ErrorHost = FHost;
     FNudgeTimer = new QTimer(this);
     FNudgeTimer->setSingleShot(true);
     FNudgeTimer->setInterval(CNudgeBurstMs);
     connect(FNudgeTimer, &QTimer::timeout, this, &TDocCommands::FlushNudge);
 
-    FFileDialog = new TuFileDialog(AHost, this);
+    FFileDialog = new TuFileDialog(FHost, this);
     FFileDialog->InitFileDialogs(QStringLiteral("Open layout"), QStringLiteral("Save layout"),
                                  QStringLiteral("KvLayout"), QStringLiteral("Layout file"), CLayoutExt);
     FFileDialog->InitStyle(*FDlg);
@@ -65,13 +77,13 @@ TDocCommands::TDocCommands(TDocViewEditor &AEditor, QWidget *AHost)
     // dialog has its own.
     for (QAction *action : FTable->Actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        FEditor.addAction(action);
+        FHost->addAction(action);
     }
     for (QAction *action : FKeyTable->Actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        FEditor.ControlViewer()->addAction(action);
+        FEditor.Canvas()->addAction(action);
     }
-    connect(&FEditor, &TDocViewEditor::FilesDropped, this,
+    connect(&FEditor.Signals(), &TDocViewSignals::FilesDropped, this,
             [this](const QStringList &APaths) { FilesDropped(APaths); });
 }
 
@@ -91,7 +103,7 @@ TuDlg &TDocCommands::Dlg() const
 void TDocCommands::CreateActions()
 {
     TDocView &view = FView;
-    TDocViewEditor &editor = FEditor;
+    IEditorControls &editor = FEditor;
     auto selected = [&view] { return view.LayerSelectedCount() > 0; };
     // Snapshots before and after: every change is undoable and counts as a change,
     // also the first one after a file was opened.
@@ -193,23 +205,17 @@ void TDocCommands::CreateActions()
          "zoom-fit-best", false, none, {}, {}, [&editor] { editor.Zoom(0); }});
     add({"ActionZoomIn", "More", "Zoom in", "Enlarge view",
          {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, "zoom-in", false, none, {}, {},
-         [&editor] { editor.Zoom(TDocViewEditor::ZoomInStep); }});
+         [&editor] { editor.Zoom(IEditorControls::ZoomInStep); }});
     add({"ActionZoomOut", "More", "Zoom out", "Reduce view", {QKeySequence::ZoomOut}, "zoom-out", false, none, {}, {},
-         [&editor] { editor.Zoom(TDocViewEditor::ZoomOutStep); }});
+         [&editor] { editor.Zoom(IEditorControls::ZoomOutStep); }});
     add({"ActionViewGrid", "More", "Grid", "Show/hide grid", {}, "view-grid", true, none, {},
          [&editor] { return editor.ShowPlotGrid(); }, [&editor] { editor.SetShowPlotGrid(!editor.ShowPlotGrid()); }});
     add({"ActionViewLayers", "More", "Layer list", "Show/hide layer list", {}, "layer-visible-on", true, none, {},
-         [&editor] { return editor.FormDocLayer() && !editor.FormDocLayer()->isHidden(); },
-         [&editor] {
-             if (QWidget *panel = editor.FormDocLayer())
-                 panel->setVisible(panel->isHidden());
-         }});
+         [&editor] { return PanelShown(editor, TDocViewOption::LayerList); },
+         [&editor] { TogglePanel(editor, TDocViewOption::LayerList); }});
     add({"ActionViewProperties", "More", "Property editor", "Show/hide layer property editor", {}, "view-list-details",
-         true, none, {}, [&editor] { return editor.FormDocProp() && !editor.FormDocProp()->isHidden(); },
-         [&editor] {
-             if (QWidget *panel = editor.FormDocProp())
-                 panel->setVisible(panel->isHidden());
-         }});
+         true, none, {}, [&editor] { return PanelShown(editor, TDocViewOption::PropEditor); },
+         [&editor] { TogglePanel(editor, TDocViewOption::PropEditor); }});
     add({"ActionViewPlaceholders", "More", "Placeholders", "Show/hide placeholders", {}, "code-variable", true, none,
          {}, [&view] { return view.ReplacePlaceHolders(); },
          [&view] { view.SetReplacePlaceHolders(!view.ReplacePlaceHolders()); }});
@@ -227,7 +233,7 @@ void TDocCommands::CreateActions()
          false, none, {}, {}, [this] { RenderPreviews(false); }});
     add({"ActionToggleEasyMode", "More", "Easy Mode", "Toggle between default and easy mode", {}, {}, false, none, {},
          {}, [&editor] {
-             TDocViewOptions options = editor.Options();
+             TDocViewOptions options = editor.View().Options;
              if (options.Contains(TDocViewOption::EasyModeTab))
                  options.Exclude(TDocViewOption::EasyModeTab);
              else
@@ -392,7 +398,8 @@ void TDocCommands::NewDocument()
 bool TDocCommands::ShowPageSettings(bool ANewDocument)
 {
     TFormDocPage page;
-    page.SetDocView(&FEditor);
+    page.SetDocView(&FView);
+    page.OnHelp = [this](const QString &AAnchor) { FEditor.HelpOpen(AAnchor); };
     return page.ShowDocDialog(ANewDocument);
 }
 
@@ -445,14 +452,7 @@ void TDocCommands::Nudge(double ADx, double ADy)
     QRectF moved = old.translated(ADx, ADy);
     if (FEditor.LimitToPageBounds()) {
         const TDocument &page = *FView.Document();
-        if (moved.right() > page.Width())
-            moved.moveRight(page.Width());
-        if (moved.bottom() > page.Height())
-            moved.moveBottom(page.Height());
-        if (moved.left() < 0)
-            moved.moveLeft(0);
-        if (moved.top() < 0)
-            moved.moveTop(0);
+        moved = TuPageBounds::MovedInside(moved, QSizeF(page.Width(), page.Height()));
     }
     if (moved != old) {
         FView.AdjustLayers(old, moved, true);

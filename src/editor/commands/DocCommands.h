@@ -3,6 +3,7 @@
 // arranging layers, aligning, view toggles, composite previews and the image export,
 // each a named action with its hint, shortcut and icon; plus the keys that move the
 // selected layers. Enabled and checked states come from the engine's check-only calls.
+// The editor owns them; the toolbar shows them.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -11,8 +12,8 @@
 class QAction;
 class QTimer;
 class QWidget;
+class IEditorControls;
 class TDocView;
-class TDocViewEditor;
 class TuActionTable;
 class TuDlg;
 class TuFileDialog;
@@ -21,8 +22,8 @@ class TDocCommands : public QObject
 {
     Q_OBJECT
 public:
-    // AHost: a widget of the window the dialogs lie over (the toolbar).
-    TDocCommands(TDocViewEditor &AEditor, QWidget *AHost);
+    // The commands' keys work inside the editor's widget, the dialogs lie over its window.
+    explicit TDocCommands(IEditorControls &AEditor);
     ~TDocCommands() override;
 
     TuActionTable &Table() const { return *FTable; }
@@ -34,7 +35,8 @@ public:
 
     // Align and distribute against the page instead of the selection.
     bool AlignToPage = false;
-    // The help anchor of what the user looks at (the toolbar's active tab).
+    // The help anchor of what the user looks at (the toolbar's active tab); unset, the
+    // toolbar's page.
     std::function<QString()> HelpAnchor;
 
     // Enabled and checked states of every command, and the file controller's.
@@ -79,7 +81,7 @@ private:
     void RenderPreviews(bool ARender);
     void FilesDropped(const QStringList &APaths);
 
-    TDocViewEditor &FEditor;
+    IEditorControls &FEditor;
     TDocView &FView;
     QWidget *FHost;
     std::unique_ptr<TuDlg> FDlg;

@@ -17,9 +17,8 @@
 
 #include "document/DocView.h"
 #include "document/FileContainer.h"
-#include "editor/DocViewEditor.h"
-#include "editor/commands/Icons.h"
 #include "editor/dialogs/Dlg.h"
+#include "editor/dialogs/Icons.h"
 #include "global/Str.h"
 #include "placement/BmpTools.h"
 
@@ -185,12 +184,12 @@ void TFormDocPage::BuildContent()
     connect(FColorButton, &QPushButton::clicked, this, &TFormDocPage::ChooseColor);
     connect(reset, &QPushButton::clicked, this, [this] {
         if (FDocView)
-            FPlaceholders->setPlainText(ShownText(FDocView->View().DefaultPlaceholders));
+            FPlaceholders->setPlainText(ShownText(FDocView->DefaultPlaceholders));
     });
     connect(help, &QToolButton::clicked, this, [this] {
         // The other help anchors begin with the delimiter; this one is written without.
-        if (FDocView)
-            FDocView->HelpOpen(QStringLiteral("/help-kvdesigner-page-dialog"));
+        if (OnHelp)
+            OnHelp(QStringLiteral("/help-kvdesigner-page-dialog"));
     });
 }
 
@@ -203,7 +202,7 @@ void TFormDocPage::LoadFromDocument()
 {
     if (!FDocView)
         return;
-    const TDocView &view = FDocView->View();
+    const TDocView &view = *FDocView;
     FResetRow->setVisible(!view.DefaultPlaceholders.isEmpty());
     FUpdating = true;
     FUnits->setCurrentIndex(static_cast<int>(view.Units()));
@@ -311,7 +310,7 @@ bool TFormDocPage::ShowDocDialog(bool ANewDocument)
 
 void TFormDocPage::ApplyToDocument(bool ANewDocument)
 {
-    TDocView &view = FDocView->View();
+    TDocView &view = *FDocView;
     const TuUnits units = ChosenUnits();
     const float dpi = FDPI->value();
     view.SetUnits(units);
@@ -333,7 +332,7 @@ void TFormDocPage::ApplyToDocument(bool ANewDocument)
     const int width = TuBmpTools::UnitsToPixel(FWidthUnits, dpi, units);
     const int height = TuBmpTools::UnitsToPixel(FHeightUnits, dpi, units);
     view.InitDocument(std::max(1, width), std::max(1, height), ANewDocument, FRescale->isChecked());
-    FDocView->InitView(true);
+    view.InitView(true);
     if (ANewDocument)
         view.UndoReset();
 }

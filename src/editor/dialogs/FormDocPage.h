@@ -4,6 +4,7 @@
 // document it starts from the current settings and leaves a page without layers or
 // history.
 #include <QWidget>
+#include <functional>
 
 #include "global/Types.h"
 
@@ -14,7 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class TDocViewEditor;
+class TDocView;
 
 class TFormDocPage : public QWidget
 {
@@ -23,7 +24,9 @@ public:
     explicit TFormDocPage(QWidget *AParent = nullptr);
     ~TFormDocPage() override;
 
-    void SetDocView(TDocViewEditor *AValue) { FDocView = AValue; }
+    void SetDocView(TDocView *AValue) { FDocView = AValue; }
+    // Opens a help page by its anchor (the designer's help).
+    std::function<void(const QString &AAnchor)> OnHelp;
     // Shows the dialog; on OK applies the settings and returns true.
     bool ShowDocDialog(bool ANewDocument);
 
@@ -47,7 +50,7 @@ private:
     void SetColor(TAlphaColor AColor);
     TuUnits ChosenUnits() const;
 
-    TDocViewEditor *FDocView = nullptr;
+    TDocView *FDocView = nullptr;
     // The unit the size boxes show.
     TuUnits FSaveUnits = TuUnits::Pixel;
     // The size in FSaveUnits without the boxes' rounding, so switching units back and

@@ -13,10 +13,10 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
 #include "editor/commands/ActionTable.h"
-#include "editor/commands/Icons.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorServices.h"
+#include "editor/dialogs/Icons.h"
 #include "editor/panels/LayerListModel.h"
 #include "global/Errors.h"
 
@@ -56,7 +56,7 @@ QToolButton *ActionButton(QAction *AAction)
 
 } // namespace
 
-TFormDocLayer::TFormDocLayer(TDocViewEditor &AEditor, QWidget *AParent) : QWidget(AParent), FEditor(AEditor)
+TFormDocLayer::TFormDocLayer(IEditorServices &AEditor, QWidget *AParent) : QWidget(AParent), FEditor(AEditor)
 {
     setObjectName(QStringLiteral("FormDocLayer"));
     setFixedWidth(225);
@@ -122,7 +122,7 @@ TFormDocLayer::TFormDocLayer(TDocViewEditor &AEditor, QWidget *AParent) : QWidge
     connect(&hub, &TDocViewSignals::LayerListChanged, this, &TFormDocLayer::UpdateLayerList);
     connect(&hub, &TDocViewSignals::SelectionChanged, this, &TFormDocLayer::UpdateSelection);
     connect(&hub, &TDocViewSignals::Idle, this, &TFormDocLayer::UpdateActions);
-    connect(&AEditor, &TDocViewEditor::CaptionsOnlyRequested, this, [this] { SetCaptionsOnly(true); });
+    connect(&hub, &TDocViewSignals::CaptionsOnlyRequested, this, [this] { SetCaptionsOnly(true); });
     UpdateLayerList();
     UpdateActions();
 }
@@ -161,7 +161,7 @@ void TFormDocLayer::CreateActions()
     // The keys work wherever the focus is in the designer, also with the list hidden.
     for (QAction *action : FActions->Actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        FEditor.addAction(action);
+        FEditor.Widget().addAction(action);
     }
 }
 
@@ -216,7 +216,7 @@ void TFormDocLayer::CellClicked(const QModelIndex &AIndex)
     if (!layer)
         return;
     TDocView &view = FEditor.View();
-    const bool toggle = FEditor.KeyCtrlIsDown || FEditor.KeyShiftIsDown;
+    const bool toggle = FEditor.KeyModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     Changed([&] {
         switch (AIndex.column()) {
         case TLayerListModel::ColumnCaption:

@@ -7,7 +7,7 @@
 
 class QModelIndex;
 class QTableView;
-class TDocViewEditor;
+class IEditorServices;
 class TLayerListModel;
 class TuActionTable;
 
@@ -15,7 +15,7 @@ class TFormDocLayer : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormDocLayer(TDocViewEditor &AEditor, QWidget *AParent = nullptr);
+    explicit TFormDocLayer(IEditorServices &AEditor, QWidget *AParent = nullptr);
     ~TFormDocLayer() override;
 
     // Row count from the view (when it differs) and a repaint.
@@ -39,7 +39,7 @@ private:
     void CellClicked(const QModelIndex &AIndex);
     void Changed(const std::function<void()> &AChange);
 
-    TDocViewEditor &FEditor;
+    IEditorServices &FEditor;
     TLayerListModel *FModel = nullptr;
     QTableView *FGridLayers = nullptr;
     TuActionTable *FActions = nullptr;

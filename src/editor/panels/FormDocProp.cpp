@@ -18,15 +18,14 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/LayoutText.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
 #include "editor/canvas/HitTest.h"
-#include "editor/composite/CompositeEditor.h"
-#include "editor/composite/PhotoFiles.h"
-#include "editor/composite/TilePreparation.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorServices.h"
+#include "editor/core/TilePreparation.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormHtmlEditor.h"
 #include "editor/dialogs/PlaceholderChoice.h"
+#include "editor/panels/PhotoFiles.h"
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"
 #include "global/Str.h"
@@ -51,7 +50,7 @@ const QString CHelpPage = QStringLiteral("help-kvdesigner-property-editor#");
 
 } // namespace
 
-TFormDocProp::TFormDocProp(TDocViewEditor &AEditor, QWidget *AParent)
+TFormDocProp::TFormDocProp(IEditorServices &AEditor, QWidget *AParent)
     : QWidget(AParent), FEditor(AEditor), FDlg(std::make_unique<TuDlg>())
 {
     setObjectName(QStringLiteral("FormDocProp"));
@@ -90,7 +89,7 @@ TFormDocProp::TFormDocProp(TDocViewEditor &AEditor, QWidget *AParent)
     TDocViewSignals &hub = FEditor.Signals();
     connect(&hub, &TDocViewSignals::PropFromViewRequested, this, &TFormDocProp::FromView);
     connect(&hub, &TDocViewSignals::PropertiesChanged, this, &TFormDocProp::FromView);
-    connect(&FEditor, &TDocViewEditor::FilesDropped, this,
+    connect(&hub, &TDocViewSignals::FilesDropped, this,
             [this](const QStringList &APaths, const QPointF &APoint) { Guarded([&] { DropOnCanvas(APaths, APoint); }); });
     FromView();
 }
@@ -568,7 +567,7 @@ void TFormDocProp::EditTile()
     for (TDocLayer *layer : SelectedLayers()) {
         if (layer->LayerType() != TLayerType::Composite)
             continue;
-        if (TCompositeEditor::ShowEditor(*layer, FEditor)) {
+        if (FEditor.EditCompositeTile(*layer)) {
             const QString error = TuTilePreparation::Run(FEditor, true);
             if (!error.isEmpty())
                 ShowError(error);
@@ -600,12 +599,7 @@ void TFormDocProp::DropCompositeFiles(const QStringList &APaths)
 
 bool TFormDocProp::DropOnCanvas(const QStringList &APaths, const QPointF &APagePoint)
 {
-    TDocLayer *target = nullptr;
-    for (int i = View().LayerCount() - 1; i >= 0 && !target; --i) {
-        TDocLayer *layer = View().GetLayers(i);
-        if (layer->LayerType() == TLayerType::Composite && layer->Visible() && TuHitTest::Contains(*layer, APagePoint))
-            target = layer;
-    }
+    TDocLayer *target = TuHitTest::CompositeAt(View(), APagePoint);
     if (!target)
         return false;
     const QStringList photos = TuPhotoFiles::Expanded(APaths);

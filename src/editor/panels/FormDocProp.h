@@ -27,9 +27,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
+class IEditorServices;
 class TDocLayer;
 class TDocView;
-class TDocViewEditor;
 class TPropColorButton;
 class TPropRows;
 class TuDlg;
@@ -44,10 +44,10 @@ public:
     static constexpr int CWidth = 340;
 
     // Attaches to the editor's signals and loads itself from the selection.
-    explicit TFormDocProp(TDocViewEditor &AEditor, QWidget *AParent = nullptr);
+    explicit TFormDocProp(IEditorServices &AEditor, QWidget *AParent = nullptr);
     ~TFormDocProp() override;
 
-    TDocViewEditor &Editor() const { return FEditor; }
+    IEditorServices &Editor() const { return FEditor; }
     TDocView &View() const;
     // Its own dialog builder: separate windows, no host.
     TuDlg &Dlg() const { return *FDlg; }
@@ -151,7 +151,7 @@ private:
     // Photos into every selected composite layer (or ALayer), then the tiles.
     void FillComposite(const QStringList &APhotos, TDocLayer *ALayer);
 
-    TDocViewEditor &FEditor;
+    IEditorServices &FEditor;
     std::unique_ptr<TuDlg> FDlg;
     bool FFromViewActive = false;
     bool FToViewActive = false;

@@ -15,7 +15,7 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/LayoutText.h"
-#include "editor/DocViewEditor.h"
+#include "editor/core/EditorServices.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/panels/FormDocProp.h"
 #include "editor/panels/PropWidgets.h"

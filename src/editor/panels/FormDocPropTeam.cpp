@@ -1,5 +1,6 @@
 // The property editor's Team tab: the team builder's settings, its picture list, the
-// size buttons and the test panel. The builder arranges; the tab only sets values.
+// size buttons and the test panel. The builder arranges and the team library sizes
+// and makes the samples; the tab only sets values.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,29 +16,18 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
+#include "editor/core/EditorServices.h"
 #include "editor/panels/FormDocProp.h"
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"
 #include "global/Str.h"
 #include "placement/BmpTools.h"
+#include "team/TeamSamples.h"
+#include "team/TeamSizing.h"
 
 namespace {
 
 constexpr int CSliderSteps = 100; // slider units per scale unit
-
-QString PictureName(int ANumber)
-{
-    return QStringLiteral("PIC%1").arg(ANumber, 3, 10, QLatin1Char('0'));
-}
-
-QStringList PictureNames(int AFrom, int ATo)
-{
-    QStringList names;
-    for (int i = AFrom; i <= ATo; ++i)
-        names.append(PictureName(i));
-    return names;
-}
 
 } // namespace
 
@@ -87,11 +77,11 @@ void TFormDocProp::BuildTeam()
     });
     auto *resetWH = Button(QStringLiteral("BtnTeamResetWH"), QStringLiteral("Reset W/H "), [this] {
         TeamButton([this](TDocLayer &L) {
-            const double a = double(View().Document()->Width()) / View().Document()->Height();
-            if (L.Height() > 0 && a > double(L.Width()) / L.Height())
-                L.SetWidth(float(L.Height() * a));
-            else
-                L.SetHeight(float(L.Width() / a));
+            const TDocument &page = *View().Document();
+            const QSizeF size = TuTeamSizing::PageRatioSize(QSizeF(L.Width(), L.Height()),
+                                                            QSizeF(page.Width(), page.Height()));
+            L.SetWidth(float(size.width()));
+            L.SetHeight(float(size.height()));
             FEditor.UpdateSelection(false);
             L.kxTB->ReCalc(true, false);
         });
@@ -175,45 +165,28 @@ void TFormDocProp::BuildTeam()
         return Button(QStringLiteral("BtnTeamTest_") + caption, caption,
                       [this, AAction] { TeamButton(AAction); });
     };
-    const auto addOne = [](TDocLayer &L) { L.kxTB->AddPerson(PictureName(L.kxTB->PersonCount() % 30 + 1)); };
-    const auto format = [this](float AWidth, float AHeight) {
+    const auto shape = [this](float AWidth, float AHeight) {
         return [this, AWidth, AHeight](TDocLayer &L) {
-            TkxTB &tb = *L.kxTB;
-            tb.SetPresetsAutoActive(false);
-            tb.SetPreset_Active(3);
-            const float dpi = View().DPI();
-            View().InitDocument(float(TuBmpTools::UnitsToPixel(AWidth, dpi, View().Units())),
-                                float(TuBmpTools::UnitsToPixel(AHeight, dpi, View().Units())), false, true);
-            for (int i = 0; i < 36; ++i)
-                tb.RemovePerson(0);
-            tb.AddPersons(PictureNames(1, 30) + PictureNames(1, 5));
-            QCoreApplication::processEvents();
-            tb.ReCalc(true, false);
+            TuTeamSamples::TryPageShape(
+                *L.kxTB,
+                [&] {
+                    const float dpi = View().DPI();
+                    View().InitDocument(float(TuBmpTools::UnitsToPixel(AWidth, dpi, View().Units())),
+                                        float(TuBmpTools::UnitsToPixel(AHeight, dpi, View().Units())), false, true);
+                },
+                [] { QCoreApplication::processEvents(); });
         };
     };
     QWidget *buttons[] = {
-        test("add 1", addOne),
-        test("add 25", [](TDocLayer &L) { L.kxTB->AddPersons(PictureNames(1, 25)); }),
-        test("add 50",
-             [addOne](TDocLayer &L) {
-                 for (int i = 0; i < 50; ++i)
-                     addOne(L);
-             }),
-        test("del 1",
-             [](TDocLayer &L) {
-                 L.kxTB->RemovePerson(0);
-                 L.kxTB->ReCalc(true, false);
-             }),
-        test("del 25",
-             [](TDocLayer &L) {
-                 for (int i = 0; i < 25; ++i)
-                     L.kxTB->RemovePerson(0);
-                 L.kxTB->ReCalc(true, true);
-             }),
+        test("add 1", [](TDocLayer &L) { TuTeamSamples::AddNext(*L.kxTB, 1); }),
+        test("add 25", [](TDocLayer &L) { TuTeamSamples::AddFirst(*L.kxTB, 25); }),
+        test("add 50", [](TDocLayer &L) { TuTeamSamples::AddNext(*L.kxTB, 50); }),
+        test("del 1", [](TDocLayer &L) { TuTeamSamples::RemoveLast(*L.kxTB, 1, false); }),
+        test("del 25", [](TDocLayer &L) { TuTeamSamples::RemoveLast(*L.kxTB, 25, true); }),
         test("del all", [](TDocLayer &L) { L.kxTB->RemoveAllPersons(); }),
-        test("4:1", format(4000, 1000)),
-        test("1:4", format(1000, 4000)),
-        test("1:1", format(1000, 1000)),
+        test("4:1", shape(4000, 1000)),
+        test("1:4", shape(1000, 4000)),
+        test("1:1", shape(1000, 1000)),
         test("ReCalc", [](TDocLayer &L) { L.kxTB->ReCalc(true, true); }),
     };
     int i = 0;

@@ -13,11 +13,10 @@
 #include <QToolButton>
 
 #include "document/DocView.h"
-#include "editor/DocViewEditor.h"
-#include "editor/DocViewSignals.h"
-#include "editor/canvas/ControlViewer.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorServices.h"
 
 namespace {
 
@@ -35,20 +34,25 @@ const char *const CTabNames[] = {"TabHome",  "TabDocument", "TabClipboard", "Tab
 
 } // namespace
 
-TFormDocToolbar::TFormDocToolbar(TDocViewEditor &AEditor, QWidget *AParent) : QWidget(AParent), FEditor(AEditor)
+TFormDocToolbar::TFormDocToolbar(IEditorServices &AEditor, TDocCommands &ACommands, QWidget *AParent)
+    : QWidget(AParent), FEditor(AEditor), FCommands(&ACommands)
 {
     setObjectName(QStringLiteral("FormDocToolbar"));
-    FCommands = new TDocCommands(AEditor, this);
     FCommands->HelpAnchor = [this] { return HelpAnchor(); };
     BuildTabs();
-    connect(&AEditor.Signals(), &TDocViewSignals::Idle, this, &TFormDocToolbar::ActionList1Update);
-    connect(&AEditor, &TDocViewEditor::OptionsChanged, this, &TFormDocToolbar::ActionList1Update);
-    connect(&AEditor, &TDocViewEditor::ShowTabRequested, this, &TFormDocToolbar::ShowTab);
+    TDocViewSignals &hub = AEditor.Signals();
+    connect(&hub, &TDocViewSignals::Idle, this, &TFormDocToolbar::ActionList1Update);
+    connect(&hub, &TDocViewSignals::OptionsChanged, this, &TFormDocToolbar::ActionList1Update);
+    connect(&hub, &TDocViewSignals::ShowTabRequested, this, &TFormDocToolbar::ShowTab);
     SetActiveTab(TabDocument);
     ActionList1Update();
 }
 
-TFormDocToolbar::~TFormDocToolbar() = default;
+TFormDocToolbar::~TFormDocToolbar()
+{
+    // The commands outlive a toolbar the options remove.
+    FCommands->HelpAnchor = nullptr;
+}
 
 QToolButton *TFormDocToolbar::AddButton(const QString &AActionName)
 {
@@ -90,9 +94,9 @@ QWidget *TFormDocToolbar::TabPage(TTab ATab, const QList<const char *> &AItems)
             column->setSpacing(0);
             FToSelection = new QRadioButton(QStringLiteral("To selection"));
             FToSelection->setObjectName(QStringLiteral("RadioToSelection"));
-            FToSelection->setChecked(true);
             FToPage = new QRadioButton(QStringLiteral("To page"));
             FToPage->setObjectName(QStringLiteral("RadioToPage"));
+            (FCommands->AlignToPage ? FToPage : FToSelection)->setChecked(true);
             column->addWidget(FToSelection);
             column->addWidget(FToPage);
             connect(FToPage, &QRadioButton::toggled, this, [this](bool AChecked) {
@@ -183,10 +187,7 @@ void TFormDocToolbar::BuildTabs()
     FCloseButton->setObjectName(QStringLiteral("ButtonClose"));
     FCloseButton->setToolTip(QStringLiteral("Close designer"));
     FCloseButton->setFocusPolicy(Qt::NoFocus);
-    connect(FCloseButton, &QPushButton::clicked, this, [this] {
-        if (FEditor.OnBtnCloseClick)
-            FEditor.OnBtnCloseClick();
-    });
+    connect(FCloseButton, &QPushButton::clicked, this, [this] { FEditor.CloseClicked(); });
     optional->addWidget(FCloseButton);
     grid->addLayout(optional, 1, 2);
 
@@ -198,8 +199,8 @@ void TFormDocToolbar::showEvent(QShowEvent *AEvent)
     QWidget::showEvent(AEvent);
     // The commands' keys need the focus inside the designer; the buttons never take it.
     QTimer::singleShot(0, this, [this] {
-        if (!window()->focusWidget() && FEditor.ControlViewer())
-            FEditor.ControlViewer()->setFocus();
+        if (!window()->focusWidget() && FEditor.Canvas())
+            FEditor.Canvas()->setFocus();
     });
 }
 
@@ -228,8 +229,7 @@ void TFormDocToolbar::TabChanged(int AIndex)
         FTabs->setCurrentIndex(FLastTab);
     }
     FPages->setCurrentIndex(FLastTab);
-    if (FEditor.OnTabHomeClick)
-        FEditor.OnTabHomeClick();
+    FEditor.HomeClicked();
 }
 
 void TFormDocToolbar::ShowTab(const QString &ACaption)
@@ -258,7 +258,7 @@ QString TFormDocToolbar::HelpAnchor() const
 
 void TFormDocToolbar::ActionList1Update()
 {
-    const TDocViewOptions options = FEditor.Options();
+    const TDocViewOptions options = FEditor.View().Options;
     const auto showAction = [this](const char *AName, bool AVisible) {
         const QString name = QLatin1String(AName);
         FCommands->Action(name)->setVisible(AVisible);

@@ -3,6 +3,7 @@
 // Document, Clipboard, Layer, Align, View/Misc, Output, EasyMode) with the command
 // buttons of each tab, a fixed strip with undo, redo, zoom and help, and the optional
 // Easy Mode and Close buttons. Easy mode shows only Home and the three numbered steps.
+// The commands are the editor's; the toolbar shows them.
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -12,8 +13,8 @@ class QRadioButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class IEditorServices;
 class TDocCommands;
-class TDocViewEditor;
 
 class TFormDocToolbar : public QWidget
 {
@@ -21,7 +22,7 @@ class TFormDocToolbar : public QWidget
 public:
     enum TTab { TabHome, TabDocument, TabClipboard, TabLayer, TabAlign, TabView, TabOutput, TabEasyMode, TabCount };
 
-    explicit TFormDocToolbar(TDocViewEditor &AEditor, QWidget *AParent = nullptr);
+    TFormDocToolbar(IEditorServices &AEditor, TDocCommands &ACommands, QWidget *AParent = nullptr);
     ~TFormDocToolbar() override;
 
     TDocCommands &Commands() const { return *FCommands; }
@@ -48,7 +49,7 @@ private:
     QToolButton *AddButton(const QString &AActionName);
     void TabChanged(int AIndex);
 
-    TDocViewEditor &FEditor;
+    IEditorServices &FEditor;
     TDocCommands *FCommands = nullptr;
     QTabBar *FTabs = nullptr;
     QStackedWidget *FPages = nullptr;

@@ -6,7 +6,7 @@
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/commands/Icons.h"
+#include "editor/dialogs/Icons.h"
 
 TLayerListModel::TLayerListModel(TDocView &AView, QObject *AParent)
     : QAbstractTableModel(AParent), FView(AView), FRowCount(AView.LayerCount()),

@@ -1,0 +1,448 @@
+#include "editor/designer/DocViewEditor.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "document/DocLayer.h"
+#include "editor/canvas/ControlViewer.h"
+#include "editor/canvas/HitTest.h"
+#include "editor/commands/DocCommands.h"
+#include "editor/core/Browser.h"
+#include "editor/core/DocViewSignals.h"
+#include "editor/core/Help.h"
+#include "editor/designer/CompositeEditor.h"
+#include "editor/designer/DocPanels.h"
+#include "editor/dialogs/Dlg.h"
+#include "render/PageCompositor.h"
+
+TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
+    : QWidget(AParent), HelpUrl(TuHelp::DefaultHelpUrl()), FView(AView),
+      FSignals(std::make_unique<TDocViewSignals>(AView))
+{
+    setObjectName("DocViewEditor");
+    FRootLayout = new QVBoxLayout(this);
+    FRootLayout->setContentsMargins(0, 0, 0, 0);
+    FRootLayout->setSpacing(0);
+    FMiddleLayout = new QHBoxLayout;
+    FMiddleLayout->setContentsMargins(0, 0, 0, 0);
+    FMiddleLayout->setSpacing(0);
+    FRootLayout->addLayout(FMiddleLayout, 1);
+    FControlViewer = new TuControlViewer(this);
+    FMiddleLayout->addWidget(FControlViewer, 1);
+    Prepare();
+    FCommands = std::make_unique<TDocCommands>(*this);
+}
+
+TDocViewEditor::~TDocViewEditor()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+    // Panels show the commands and listen to the signals: they go first, then the
+    // commands, then the signals.
+    delete FFormDocToolbar;
+    delete FFormDocLayer;
+    delete FFormDocProp;
+    FCommands.reset();
+}
+
+QWidget *TDocViewEditor::Canvas() const
+{
+    return FControlViewer;
+}
+
+void TDocViewEditor::Prepare()
+{
+    TuControlViewer &v = *FControlViewer;
+    v.BackgroundColor = 0xFFA9A9A9;
+    v.OnPaintPage = [this](QPainter &ACanvas, const QRect &AExposed) { PaintPage(ACanvas, AExposed); };
+    v.OnPress = [this](QMouseEvent *AEvent, const QPointF &APoint) { return MousePress(AEvent, APoint); };
+    v.OnMove = [this](QMouseEvent *AEvent, const QPointF &APoint) { MouseMove(AEvent, APoint); };
+    v.OnRelease = [this](QMouseEvent *AEvent, const QPointF &APoint) { MouseRelease(AEvent, APoint); };
+    v.OnHover = [this](const QPointF &APoint) { return MouseHover(APoint); };
+    v.OnBackgroundPress = [this] {
+        if (!DisableMouseEvents)
+            FView.SelectAll(false, false);
+    };
+    connect(&v, &TuControlViewer::ScaleChanged, this, [this](double AScale) {
+        FSelection.SetZoom(AScale);
+        emit ZoomChanged(AScale);
+    });
+
+    FPlotGrid.LineColor = 0xFF008000;
+    FPlotGrid.Opacity = 0;
+    FSelection.SetZoom(v.ControlScale());
+    FSelection.OnTrack = [this] { SelectionTrack(); };
+    FSelection.OnChange = [this] { SelectionChange(); };
+
+    TDocViewSignals &s = *FSignals;
+    connect(&s, &TDocViewSignals::RepaintRequested, &v, &TuControlViewer::UpdateAll);
+    connect(&s, &TDocViewSignals::SelectionChanged, this, [this] { UpdateSelection(true); });
+    connect(&s, &TDocViewSignals::ViewInitialized, this, &TDocViewEditor::OnViewInitialized);
+    connect(&s, &TDocViewSignals::MessageRaised, this, [](const QString &AMessage, const QString &) {
+        TuDlgEx::CreateDlg()->MsgOK(AMessage).Show();
+    });
+    QCoreApplication::instance()->installEventFilter(this);
+    v.viewport()->setAcceptDrops(true);
+    v.viewport()->installEventFilter(this);
+
+    SetShowPlotGrid(false);
+    SetShowSelection(false);
+    FView.HideMissingImages = false;
+    FView.SetDocumentColor(0xFFFFFFFF);
+    InitView(true);
+}
+
+void TDocViewEditor::InitGui(QWidget *AParent)
+{
+    if (AParent) {
+        setParent(AParent);
+        if (!AParent->layout()) {
+            auto *fill = new QVBoxLayout(AParent);
+            fill->setContentsMargins(0, 0, 0, 0);
+        }
+        AParent->layout()->addWidget(this);
+    }
+    FView.InitDocument(2400, 1800, true, false);
+    InitView(true);
+    SetShowPlotGrid(false);
+}
+
+void TDocViewEditor::InitView(bool AResetScale)
+{
+    FView.InitView(AResetScale);
+}
+
+void TDocViewEditor::OnViewInitialized(bool AResetScale)
+{
+    const TDocument &page = *FView.Document();
+    FControlViewer->InitControl(QSizeF(page.Width(), page.Height()), AResetScale);
+    FSelection.SetParentSize(QSizeF(page.Width(), page.Height()));
+    FSelection.SetZoom(FControlViewer->ControlScale());
+    if (FShowPlotGrid)
+        SetShowPlotGrid(true);
+    UpdateSelection(false);
+    FControlViewer->UpdateAll();
+}
+
+// --- panels -----------------------------------------------------------------------------------
+
+void TDocViewEditor::SetOptions(TDocViewOptions AValue)
+{
+    const struct
+    {
+        TDocViewOption Option;
+        QPointer<QWidget> &Panel;
+    } panels[] = {{TDocViewOption::Toolbar, FFormDocToolbar},
+                  {TDocViewOption::LayerList, FFormDocLayer},
+                  {TDocViewOption::PropEditor, FFormDocProp}};
+    for (const auto &p : panels) {
+        if (AValue.Contains(p.Option) && !p.Panel)
+            p.Panel = TDocPanels::Create(p.Option, *this);
+        else if (!AValue.Contains(p.Option) && p.Panel)
+            delete p.Panel.data();
+    }
+    FView.Options = AValue;
+    PlacePanels();
+    emit FSignals->OptionsChanged();
+    FSignals->RequestIdle();
+}
+
+QWidget *TDocViewEditor::Panel(TDocViewOption AOption) const
+{
+    switch (AOption) {
+    case TDocViewOption::Toolbar: return FFormDocToolbar;
+    case TDocViewOption::LayerList: return FFormDocLayer;
+    case TDocViewOption::PropEditor: return FFormDocProp;
+    default: return nullptr;
+    }
+}
+
+void TDocViewEditor::PlacePanels()
+{
+    // The toolbar runs along the top above everything; the lists flank the page.
+    if (FFormDocToolbar && FRootLayout->indexOf(FFormDocToolbar) < 0)
+        FRootLayout->insertWidget(0, FFormDocToolbar);
+    if (FFormDocLayer && FMiddleLayout->indexOf(FFormDocLayer) < 0)
+        FMiddleLayout->insertWidget(0, FFormDocLayer);
+    if (FFormDocProp && FMiddleLayout->indexOf(FFormDocProp) < 0)
+        FMiddleLayout->addWidget(FFormDocProp);
+}
+
+// --- zoom, repaint, help ----------------------------------------------------------------------
+
+void TDocViewEditor::Zoom(double AScaleDelta)
+{
+    if (AScaleDelta == 0)
+        FControlViewer->BestFit(true);
+    else
+        FControlViewer->SetControlScale(FControlViewer->ControlScale() * AScaleDelta);
+}
+
+double TDocViewEditor::ZoomFactor() const
+{
+    return FControlViewer->ControlScale();
+}
+
+void TDocViewEditor::UpdateDocView()
+{
+    FControlViewer->UpdateAll();
+    QCoreApplication::processEvents();
+}
+
+void TDocViewEditor::UpdateLayerList()
+{
+    emit FSignals->LayerListChanged();
+}
+
+void TDocViewEditor::EditorWait()
+{
+    if (!FEditorWaitDone) {
+        FEditorWaitDone = true;
+        Zoom(0);
+    }
+    emit FSignals->Idle();
+}
+
+void TDocViewEditor::HelpOpen(const QString &AAnchor)
+{
+    TuBrowser::OpenUrl(TuHelp::PageUrl(HelpUrl, AAnchor));
+}
+
+void TDocViewEditor::HomeClicked()
+{
+    if (OnTabHomeClick)
+        OnTabHomeClick();
+}
+
+void TDocViewEditor::CloseClicked()
+{
+    if (OnBtnCloseClick)
+        OnBtnCloseClick();
+}
+
+bool TDocViewEditor::EditCompositeTile(TDocLayer &ALayer)
+{
+    return TCompositeEditor::ShowEditor(ALayer, *this);
+}
+
+void TDocViewEditor::SetShowPlotGrid(bool AValue)
+{
+    FShowPlotGrid = AValue;
+    if (AValue) {
+        FPlotGrid.Opacity = 0.9;
+        FPlotGrid.SetFrequency(TuPlotGrid::FrequencyOf(FView.Units(), FView.DPI()));
+        FPlotGrid.SetMarks(10);
+    } else {
+        FPlotGrid.Opacity = 0;
+    }
+    FControlViewer->UpdateAll();
+}
+
+void TDocViewEditor::SetShowSelection(bool AValue)
+{
+    FSelection.SetVisible(AValue);
+    FControlViewer->UpdateAll();
+}
+
+// --- selection ----------------------------------------------------------------------------------
+
+void TDocViewEditor::UpdateSelection(bool AUpdateProp)
+{
+    const QRectF bounds = FView.SelectionBounds();
+    const int count = FView.LayerSelectedCount();
+    if (count == 0) {
+        FSelection.SetVisible(false);
+    } else {
+        FSelection.SetRect(bounds);
+        FSelection.SetRotationAngle(count == 1 ? FView.LayerFirstSelected()->RotationAngle() : 0);
+        FSelection.SetVisible(true);
+    }
+    FControlViewer->UpdateAll();
+    emit FSignals->LayerListChanged();
+    if (AUpdateProp)
+        PropFromView();
+}
+
+void TDocViewEditor::PropFromView()
+{
+    if (FFormDocProp)
+        emit FSignals->PropFromViewRequested();
+}
+
+// --- keys -----------------------------------------------------------------------------------------
+
+Qt::KeyboardModifiers TDocViewEditor::KeyModifiers() const
+{
+    Qt::KeyboardModifiers mods;
+    mods.setFlag(Qt::ShiftModifier, KeyShiftIsDown);
+    mods.setFlag(Qt::ControlModifier, KeyCtrlIsDown);
+    return mods;
+}
+
+void TDocViewEditor::KeyDown(Qt::KeyboardModifiers AShift)
+{
+    KeyShiftIsDown = AShift.testFlag(Qt::ShiftModifier);
+    KeyCtrlIsDown = AShift.testFlag(Qt::ControlModifier);
+}
+
+void TDocViewEditor::KeyUp(Qt::KeyboardModifiers AShift)
+{
+    KeyDown(AShift);
+}
+
+bool TDocViewEditor::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FControlViewer->viewport()) {
+        if (AEvent->type() == QEvent::DragEnter || AEvent->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(AEvent);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (AEvent->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(AEvent);
+            QStringList paths;
+            for (const QUrl &url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths.append(url.toLocalFile());
+            if (!paths.isEmpty()) {
+                drop->acceptProposedAction();
+                emit FSignals->FilesDropped(paths, FControlViewer->ViewportToPage(drop->position()));
+            }
+            return true;
+        }
+    }
+    // Shift and Ctrl are noted wherever the key event goes, so the editor sees them also
+    // inside a dialog that hosts it.
+    if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (AEvent->type() == QEvent::KeyPress)
+            KeyDown(key->modifiers());
+        else
+            KeyUp(key->modifiers());
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+// --- painting -------------------------------------------------------------------------------------
+
+void TDocViewEditor::PaintPage(QPainter &ACanvas, const QRect &AExposed)
+{
+    (void)AExposed;
+    const double zoom = FControlViewer->ControlScale();
+    TPageRenderOptions options;
+    options.Scale = zoom;
+    options.UseCache = true;
+    options.DrawPageStroke = true;
+    options.DrawFailedLayers = true;
+    try {
+        TPageCompositor::Paint(FView, ACanvas, options);
+    } catch (const std::exception &) {
+        // Only the page fill or outline could fail here; the frame still shows.
+    }
+    ACanvas.save();
+    ACanvas.scale(zoom, zoom);
+    const TDocument &page = *FView.Document();
+    ACanvas.save();
+    ACanvas.setClipRect(QRectF(0, 0, page.Width(), page.Height()), Qt::IntersectClip);
+    FPlotGrid.Paint(ACanvas, QSizeF(page.Width(), page.Height()));
+    ACanvas.restore();
+    FSelection.Paint(ACanvas);
+    ACanvas.restore();
+}
+
+// --- pointer ----------------------------------------------------------------------------------
+
+bool TDocViewEditor::MousePress(QMouseEvent *AEvent, const QPointF &APagePoint)
+{
+    if (DisableMouseEvents)
+        return true;
+    const Qt::KeyboardModifiers mods = AEvent->modifiers();
+    const bool toggle = mods & (Qt::ShiftModifier | Qt::ControlModifier);
+    const TSelectionHandle h = FSelection.HandleAt(APagePoint);
+    // With Shift or Ctrl a press inside the frame reaches the layer beneath, so a
+    // selected layer can be taken out of the selection.
+    if (h != TSelectionHandle::Outside && !(toggle && h == TSelectionHandle::Inside)) {
+        if (FSelection.MouseDown(APagePoint, mods & Qt::AltModifier)) {
+            FSelectionOldBounds = FSelection.Rect();
+            FSelectionMouseDownBounds = FSelection.Rect();
+            FSignals->SelectionDragging = true;
+            return true;
+        }
+    }
+    const TDocument &page = *FView.Document();
+    if (!QRectF(0, 0, page.Width(), page.Height()).contains(APagePoint))
+        return false;
+    if (TDocLayer *layer = TuHitTest::LayerAt(FView, APagePoint)) {
+        if (toggle) {
+            layer->SetIsSelected(!layer->IsSelected());
+        } else {
+            FView.SelectAll(false, false);
+            layer->SetIsSelected(true);
+        }
+        PropFromView();
+    } else {
+        FView.SelectAll(false, false);
+    }
+    return true;
+}
+
+void TDocViewEditor::MouseMove(QMouseEvent *, const QPointF &APagePoint)
+{
+    if (DisableMouseEvents || !FSelection.Dragging())
+        return;
+    FSelection.MouseMove(APagePoint);
+    FSelectionMouseMoveBounds = FSelection.Rect();
+}
+
+void TDocViewEditor::MouseRelease(QMouseEvent *AEvent, const QPointF &APagePoint)
+{
+    if (!FSelection.Dragging())
+        return;
+    const bool click = !FSelection.Moved() && FSelection.ActiveHandle() == TSelectionHandle::Inside;
+    FSelection.MouseUp();
+    // A click (no drag) on one of several selected layers keeps only that one.
+    if (click && !DisableMouseEvents && !(AEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+        FView.LayerSelectedCount() > 1) {
+        TDocLayer *layer = TuHitTest::LayerAt(FView, APagePoint);
+        if (layer && layer->IsSelected()) {
+            FView.SelectAll(false, false);
+            layer->SetIsSelected(true);
+        }
+    }
+}
+
+Qt::CursorShape TDocViewEditor::MouseHover(const QPointF &APagePoint)
+{
+    if (DisableMouseEvents)
+        return Qt::ArrowCursor;
+    FSelection.MouseMove(APagePoint);
+    return TSelectionEx::CursorOf(FSelection.HotHandle());
+}
+
+void TDocViewEditor::SelectionTrack()
+{
+    if (DisableMouseEvents || FSelectionTrackActive)
+        return;
+    FSelectionTrackActive = true;
+    FSelectionNewBounds = FSelection.Rect();
+    FView.AdjustLayers(FSelectionOldBounds, FSelectionNewBounds, true);
+    FSelectionOldBounds = FSelectionNewBounds;
+    PropFromView();
+    FControlViewer->UpdateAll();
+    FSelectionTrackActive = false;
+}
+
+void TDocViewEditor::SelectionChange()
+{
+    FSignals->SelectionDragging = false;
+    if (!DisableMouseEvents)
+        FView.UndoAdd();
+    FSignals->RequestIdle();
+}
