@@ -231,6 +231,33 @@ TEST_F(RecoveryStoreTest, KilledProcessLeavesACopyThatIsOfferedOnce)
     EXPECT_TRUE(QDir(Folder()).entryList({entry.Id + ".*"}, QDir::Files).isEmpty());
 }
 
+// Killed while it writes, a designer leaves its previous copy whole: the new one replaces
+// it only once complete.
+TEST_F(RecoveryStoreTest, KillDuringAWriteLeavesAWholeCopy)
+{
+    for (int delayMs : {0, 7, 23, 61}) {
+        SCOPED_TRACE(delayMs);
+        QTemporaryDir temp;
+        const QString folder = temp.filePath("recovery");
+        QProcess child;
+        child.start(KV_RECOVERY_CHILD, {folder, CDocName, "busy", "--busy"});
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+        QThread::msleep(delayMs);
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        TRecoveryStore store(folder);
+        ASSERT_TRUE(store.Open());
+        const QList<TRecoveryEntry> dead = store.DeadCopies();
+        ASSERT_EQ(dead.size(), 1);
+        EXPECT_EQ(dead.at(0).Damage, QString());
+        TDocView restored;
+        ASSERT_EQ(TuRecoveryCopy::Load(restored, dead.at(0).CopyFilename), QString());
+        EXPECT_TRUE(restored.GetLayers(0)->Caption().startsWith("busy"));
+        EXPECT_EQ(restored.FileContainer()->Items(0)->Stream.size(), 8 << 20);
+    }
+}
+
 TEST_F(RecoveryStoreTest, TwoDesignersKeepSeparateCopies)
 {
     TDocView viewA, viewB;
