@@ -9,6 +9,7 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "global/Errors.h"
+#include "global/SysTools.h"
 
 namespace {
 
@@ -35,9 +36,15 @@ TRecoverySnapshot TuRecoveryCopy::Take(const TDocView &AView, const QString &ADo
     return snapshot;
 }
 
-QByteArray TuRecoveryCopy::FileBytes(const TRecoverySnapshot &ASnapshot)
+void TuRecoveryCopy::WriteFile(const TRecoverySnapshot &ASnapshot, const QString &AFilename)
 {
-    return TKvLayoutFile::Join(ASnapshot.Parts);
+    TKvSafeFileWriter writer(AFilename);
+    QIODevice &device = writer.Device();
+    TuSysTools::WriteUTF8StringToStreamZeroTerminated(device, ASnapshot.Parts.LayoutText);
+    TuSysTools::WriteUTF8StringToStreamZeroTerminated(device, ASnapshot.Parts.ContainerHeader);
+    for (const QByteArray &payload : ASnapshot.Parts.Payloads)
+        TuSysTools::WriteStreamToStream(payload, device);
+    writer.Commit();
 }
 
 QByteArray TuRecoveryCopy::InfoToJson(const TRecoveryInfo &AInfo)

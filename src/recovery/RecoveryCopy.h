@@ -34,8 +34,9 @@ namespace TuRecoveryCopy {
 // it is, without the cleaning of Save: undo may still need what no layer uses now.
 TRecoverySnapshot Take(const TDocView &AView, const QString &ADocumentFilename);
 
-// The bytes of the layout file (the framing Save writes).
-QByteArray FileBytes(const TRecoverySnapshot &ASnapshot);
+// Writes the layout file (the framing Save writes) to AFilename, replacing it only once
+// complete; the payloads go straight from the snapshot to the file. Throws EKvError.
+void WriteFile(const TRecoverySnapshot &ASnapshot, const QString &AFilename);
 
 // The description as a small JSON text, and back. FromJson throws EKvError on text that
 // is not such a description.

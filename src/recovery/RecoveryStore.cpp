@@ -64,9 +64,9 @@ QString MakePrivateFolder(const QString &AFolder)
     return QString();
 }
 
-void WriteFile(const QByteArray &ABytes, const QString &AFilename)
+void WriteInfo(const TRecoveryInfo &AInfo, const QString &AFilename)
 {
-    TKvLayoutFile::SaveBytesToFile(ABytes, AFilename);
+    TKvLayoutFile::SaveBytesToFile(TuRecoveryCopy::InfoToJson(AInfo), AFilename);
     QFile::setPermissions(AFilename, CPrivateFile);
 }
 
@@ -189,8 +189,9 @@ void TRecoveryStore::StartWriter()
             QString error;
             try {
                 // The copy first: a description never stands without the copy it describes.
-                WriteFile(TuRecoveryCopy::FileBytes(*snapshot), shared->CopyFilename);
-                WriteFile(TuRecoveryCopy::InfoToJson(snapshot->Info), shared->InfoFilename);
+                TuRecoveryCopy::WriteFile(*snapshot, shared->CopyFilename);
+                QFile::setPermissions(shared->CopyFilename, CPrivateFile);
+                WriteInfo(snapshot->Info, shared->InfoFilename);
             } catch (...) {
                 error = EKvError::CurrentReason();
             }
