@@ -41,7 +41,15 @@ bool TAutosave::SameAsLast(const TRecoverySnapshot &ASnapshot) const
 
 void TAutosave::SaveNow()
 {
-    if (!IsOn() || !FStore.IsOpen() || !IsModified || !TakeSnapshot || !IsModified())
+    if (!FStore.IsOpen() || !IsModified || !TakeSnapshot)
+        return;
+    // Back at the saved state (undone, or saved unseen): nothing is left to recover.
+    if (!IsModified()) {
+        if (FStore.HasCopy())
+            RemoveCopy();
+        return;
+    }
+    if (!IsOn())
         return;
     try {
         TRecoverySnapshot snapshot = TakeSnapshot();

@@ -33,7 +33,8 @@ public:
     int IntervalMs() const { return FIntervalMs; }
     bool IsOn() const { return FIntervalMs > 0; }
 
-    // A copy now, when autosave is on and the document has changes the last copy lacks.
+    // A copy now, when autosave is on and the document has changes the last copy lacks;
+    // without changes the copy goes. The interval runs it as well.
     void SaveNow();
     // The document's state changed: without changes its copy is removed.
     void DocumentStateChanged(bool AModified);

@@ -90,11 +90,18 @@ TEST_F(AutosaveTest, ChangesAreCopiedOnTheIntervalAndOnlyWhenNew)
     EXPECT_EQ(copy.FileContainer()->ItemOfFilename(FView.FileContainer()->Items(0)->Filename)->Stream,
               Png(7, 7, Qt::yellow));
 
-    // Saved: the copy goes and no new one comes while nothing changes.
+    // Back at the saved state: the copy goes with the next interval, and no new one
+    // comes while nothing changes.
+    FModified = false;
+    ASSERT_TRUE(WaitFor([&] { return !CopyExists(); }));
+    QTest::qWait(150);
+    EXPECT_FALSE(CopyExists());
+    // Saved: it goes at once.
+    FModified = true;
+    FView.GetLayers(0)->SetCaption("third change");
+    ASSERT_TRUE(WaitFor([&] { return CopyExists(); }));
     FModified = false;
     FAutosave.DocumentStateChanged(false);
-    EXPECT_FALSE(CopyExists());
-    QTest::qWait(150);
     EXPECT_FALSE(CopyExists());
 }
 
