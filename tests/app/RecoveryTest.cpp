@@ -1,6 +1,7 @@
 // Recovery in the designer: changes are copied while they are unsaved and the copy goes
 // with the save; the work of a killed designer is offered at the next start and comes
 // back under its file name, marked as changed; Discard, Later and a damaged copy.
+// (The designer stand-in is built with the recovery tests.)
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -101,6 +102,14 @@ TEST_F(Recovery, ChangesAreCopiedOnTheIntervalAndTheSaveRemovesTheCopy)
     ASSERT_EQ(TuRecoveryCopy::Load(copy, RecoveryDir() + "/" + Copies().at(0)), QString());
     EXPECT_EQ(copy.SaveToText(false, false), window->DocView().SaveToText(false, false));
     EXPECT_EQ(ContainerItems(copy), ContainerItems(window->DocView()));
+
+    // Losing the focus copies at once, whatever the interval.
+    autosave.SetIntervalMs(3600 * 1000);
+    window->DocView().GetLayers(0)->SetCaption("before switching away");
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    window->Recovery().Store().WaitForWrites();
+    ASSERT_EQ(TuRecoveryCopy::Load(copy, RecoveryDir() + "/" + Copies().at(0)), QString());
+    EXPECT_EQ(copy.GetLayers(0)->Caption(), "before switching away");
 
     const QString path = FDir.filePath("Class.KvLayout");
     ASSERT_TRUE(window->Commands().SaveLayout(path));
