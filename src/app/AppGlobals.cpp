@@ -17,6 +17,7 @@
 const QString TAppGlobals::CExportJpgQuality = QStringLiteral("ExportJpgQuality");
 const QString TAppGlobals::CDashboardUrl = QStringLiteral("DashboardUrl");
 const QString TAppGlobals::CRecentFiles = QStringLiteral("RecentFiles");
+const QString TAppGlobals::CAutosaveSeconds = QStringLiteral("AutosaveSeconds");
 
 namespace {
 
@@ -89,6 +90,8 @@ void TAppGlobals::LoadOpt()
     }
     if (opt.GetValueStr(CExportJpgQuality).isEmpty())
         opt.SetValueInt(CExportJpgQuality, DefaultJpgQuality);
+    if (opt.GetValueStr(CAutosaveSeconds).isEmpty())
+        opt.SetValueInt(CAutosaveSeconds, DefaultAutosaveSeconds);
     // Present but empty means no fetching: only a missing line gets the address.
     if (opt.IndexOfName(CDashboardUrl) < 0)
         opt.SetValueStr(CDashboardUrl, DefaultDashboardUrl());
@@ -138,6 +141,11 @@ QString TAppGlobals::DashboardUrl()
 int TAppGlobals::ExportJpgQuality()
 {
     return qBound(10, Opt().GetValueIntDef(CExportJpgQuality, DefaultJpgQuality), 100);
+}
+
+int TAppGlobals::AutosaveSeconds()
+{
+    return qBound(0, Opt().GetValueIntDef(CAutosaveSeconds, DefaultAutosaveSeconds), MaxAutosaveSeconds);
 }
 
 bool TAppGlobals::EnsureWritableFolder(const QString &AFolder, const QString &AConsequence)

@@ -37,7 +37,10 @@ public:
     static const QString CExportJpgQuality;
     static const QString CDashboardUrl;
     static const QString CRecentFiles;
+    static const QString CAutosaveSeconds;
     static constexpr int DefaultJpgQuality = 85;
+    static constexpr int DefaultAutosaveSeconds = 60;
+    static constexpr int MaxAutosaveSeconds = 24 * 3600;
 
     static QString OptionsFilename();
     static QString DashboardFilename();
@@ -48,6 +51,9 @@ public:
     static QString DashboardUrl();
     // The JPEG quality for created images, 10 to 100.
     static int ExportJpgQuality();
+    // Seconds between recovery copies of unsaved work, 0 (off) to MaxAutosaveSeconds;
+    // text that is no number gives the default.
+    static int AutosaveSeconds();
 
     // Creates AFolder when missing; false after telling the user (once per folder and
     // run) that it cannot be created or written, with AConsequence.

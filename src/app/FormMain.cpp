@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -18,6 +19,7 @@
 #include "app/FormDeveloper.h"
 #include "app/FormHome.h"
 #include "app/FormOptions.h"
+#include "app/RecoverySession.h"
 #include "app/StringListEx.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
@@ -95,6 +97,8 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
         return TAppGlobals::Exists() ? TAppGlobals::ExportJpgQuality() : TuImageExport::DefaultJpegQuality;
     };
     connect(&Commands().FileDialog(), &TuFileDialog::DocumentStateChanged, this, &TFormMain::DocumentStateChanged);
+    FRecovery = std::make_unique<TRecoverySession>(*FDocView, Commands(), *FDlg);
+    FRecovery->OnOpenDesigner = [this] { OpenDesigner(false); };
 
     FDashboard = new TDashboard(TFormHome::InitialDashboard(), this);
     connect(FDashboard, &TDashboard::Changed, FHome, &TFormHome::ShowDashboard);
@@ -135,7 +139,8 @@ TFormMain::~TFormMain()
 {
     if (!FStateSaved)
         SaveState();
-    // The editor borrows the view: it goes first.
+    // The editor borrows the view: it goes first, after what uses its commands.
+    FRecovery.reset();
     delete FEditor;
     FFormOptions.reset();
     if (TuDlgEx::AppMainForm() == this)
@@ -166,6 +171,18 @@ void TFormMain::FirstShow()
     FDashboard->Url = TAppGlobals::DashboardUrl();
     FDashboard->LoadCache();
     FDashboard->Fetch();
+    FRecovery->OnNote = [this](const QString &ANote) { FDeveloper->Log(ANote); };
+    FRecovery->Start(TAppGlobals::AutosaveSeconds());
+    // Once the window is up: the question lies over it.
+    QTimer::singleShot(0, this, &TFormMain::OfferRecovery);
+}
+
+void TFormMain::OfferRecovery()
+{
+    if (FRecoveryOffered || !FFirstShown)
+        return;
+    FRecoveryOffered = true;
+    FRecovery->OfferRecovery();
 }
 
 void TFormMain::OpenDesigner(bool AEasyMode)
@@ -203,8 +220,10 @@ void TFormMain::ShowSettings()
 {
     if (!FFormOptions)
         FFormOptions = std::make_unique<TFormOptions>(TAppGlobals::Opt());
-    if (FFormOptions->ShowDialog(TAppGlobals::Dlg()))
+    if (FFormOptions->ShowDialog(TAppGlobals::Dlg())) {
         TAppGlobals::SaveOpt();
+        FRecovery->SetIntervalSeconds(TAppGlobals::AutosaveSeconds());
+    }
 }
 
 TDocCommands &TFormMain::Commands() const
@@ -214,9 +233,10 @@ TDocCommands &TFormMain::Commands() const
 
 void TFormMain::OpenFile(const QString &APath)
 {
+    OfferRecovery();
     OpenDesigner(false);
     try {
-        Commands().OpenLayout(APath, false);
+        Commands().OpenLayout(APath, true);
     } catch (...) {
         TuActionTable::ShowError(this, EKvError::CurrentReason());
     }
@@ -255,6 +275,9 @@ void TFormMain::closeEvent(QCloseEvent *AEvent)
         AEvent->ignore();
         return;
     }
+    // The changes were saved or the user chose to discard them. An end without this
+    // question (the window destroyed by other means) leaves the copy for the next start.
+    FRecovery->End();
     SaveState();
     AEvent->accept();
 }

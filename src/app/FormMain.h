@@ -15,6 +15,7 @@ class TDocViewEditor;
 class TFormDeveloper;
 class TFormHome;
 class TFormOptions;
+class TRecoverySession;
 class TuDlg;
 
 class TFormMain : public QMainWindow
@@ -35,6 +36,8 @@ public:
     TFormDeveloper *Developer() const { return FDeveloper; }
     // The dialogs of the main window (overlays on it).
     TuDlg &Dlg() const { return *FDlg; }
+    // Autosave and the recovery of work left by a designer that ended unexpectedly.
+    TRecoverySession &Recovery() const { return *FRecovery; }
 
     // While false a task that must not be interrupted runs: closing is refused.
     bool AllowClose = true;
@@ -45,8 +48,11 @@ public:
     bool HomeShown() const;
     // The settings dialog; saves the options at once when confirmed.
     void ShowSettings();
-    // A layout named on the command line, opened in the standard-mode designer.
+    // A layout named on the command line, opened in the standard-mode designer (after
+    // the recovery offer; restored work is not replaced without asking).
     void OpenFile(const QString &APath);
+    // Offers the work that designers which ended unexpectedly left behind (once).
+    void OfferRecovery();
     // Shows the developer panel with the window at 1280 x 720.
     void ShowDeveloper();
 
@@ -78,6 +84,8 @@ private:
     std::unique_ptr<TDashboardLinks> FDashboardLinks;
     std::unique_ptr<TFormOptions> FFormOptions;
     TFormDeveloper *FDeveloper = nullptr;
+    std::unique_ptr<TRecoverySession> FRecovery;
+    bool FRecoveryOffered = false;
     QLabel *FHintLabel = nullptr;
     bool FFirstShown = false;
     bool FStateSaved = false;

@@ -34,19 +34,32 @@ TFormOptions::TFormOptions(TStringListEx &AOpt, QWidget *AParent) : QWidget(APar
     FSpinJpgQuality->setObjectName(QStringLiteral("SpinJpgQuality"));
     FSpinJpgQuality->setRange(10, 100);
     FSpinJpgQuality->setValue(TAppGlobals::DefaultJpgQuality);
-    FSpinJpgQuality->setMinimumWidth(90);
-    label->setBuddy(FSpinJpgQuality);
-    auto *explanation = new QLabel(QStringLiteral("Quality setting for created images, 100=best, 85=recommended"));
-    explanation->setObjectName(QStringLiteral("LabelJpgQualityInfo"));
-    explanation->setWordWrap(true);
-    QPalette pal = explanation->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
-    explanation->setPalette(pal);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(FSpinJpgQuality, 0, 1);
-    grid->addWidget(explanation, 0, 2);
+    auto addRow = [grid](int ARow, QLabel *ALabel, QSpinBox *ASpin, const QString &AExplanation,
+                         const QString &AExplanationName) {
+        ASpin->setMinimumWidth(90);
+        ALabel->setBuddy(ASpin);
+        auto *explanation = new QLabel(AExplanation);
+        explanation->setObjectName(AExplanationName);
+        explanation->setWordWrap(true);
+        QPalette pal = explanation->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+        explanation->setPalette(pal);
+        grid->addWidget(ALabel, ARow, 0);
+        grid->addWidget(ASpin, ARow, 1);
+        grid->addWidget(explanation, ARow, 2);
+    };
+    addRow(0, label, FSpinJpgQuality, QStringLiteral("Quality setting for created images, 100=best, 85=recommended"),
+           QStringLiteral("LabelJpgQualityInfo"));
+    FSpinAutosaveSeconds = new QSpinBox;
+    FSpinAutosaveSeconds->setObjectName(QStringLiteral("SpinAutosaveSeconds"));
+    FSpinAutosaveSeconds->setRange(0, TAppGlobals::MaxAutosaveSeconds);
+    FSpinAutosaveSeconds->setValue(TAppGlobals::DefaultAutosaveSeconds);
+    FSpinAutosaveSeconds->setSpecialValueText(QStringLiteral("Off"));
+    addRow(1, new QLabel(QStringLiteral("Autosave (seconds, 0=off)")), FSpinAutosaveSeconds,
+           QStringLiteral("How often unsaved work is copied for recovery after a crash, 60=recommended"),
+           QStringLiteral("LabelAutosaveInfo"));
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,9 +69,12 @@ TFormOptions::TFormOptions(TStringListEx &AOpt, QWidget *AParent) : QWidget(APar
 bool TFormOptions::ShowDialog(TuDlgEx &ADlg)
 {
     FSpinJpgQuality->setValue(FOpt.GetValueIntDef(TAppGlobals::CExportJpgQuality, CJpgQualityFallback));
+    FSpinAutosaveSeconds->setValue(
+        FOpt.GetValueIntDef(TAppGlobals::CAutosaveSeconds, TAppGlobals::DefaultAutosaveSeconds));
     ADlg.MsgCancelOK(QStringLiteral("Application Settings|")).Embed(this, 1, 1, 1, 1).SizeToMainForm(80);
     if (!ADlg.Show())
         return false;
     FOpt.SetValueInt(TAppGlobals::CExportJpgQuality, FSpinJpgQuality->value());
+    FOpt.SetValueInt(TAppGlobals::CAutosaveSeconds, FSpinAutosaveSeconds->value());
     return true;
 }

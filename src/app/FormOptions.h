@@ -1,6 +1,7 @@
 #pragma once
 // The "Application Settings" content: one tab "Common" with the JPEG quality of
-// created images. ShowDialog embeds it in a dialog of the given builder.
+// created images and the interval of the recovery copies. ShowDialog embeds it in a
+// dialog of the given builder.
 #include <QWidget>
 
 class QSpinBox;
@@ -14,14 +15,16 @@ public:
     // AOpt is borrowed: the options list the dialog reads and writes.
     explicit TFormOptions(TStringListEx &AOpt, QWidget *AParent = nullptr);
 
-    // Loads the spin box (90 when the stored text is not a number), shows the dialog
-    // with Cancel and OK sized to 80 % of the main window, and on OK stores the value.
-    // True when confirmed.
+    // Loads the spin boxes (90 and 60 when the stored text is not a number), shows the
+    // dialog with Cancel and OK sized to 80 % of the main window, and on OK stores the
+    // values. True when confirmed.
     bool ShowDialog(TuDlgEx &ADlg);
 
     QSpinBox *SpinJpgQuality() const { return FSpinJpgQuality; }
+    QSpinBox *SpinAutosaveSeconds() const { return FSpinAutosaveSeconds; }
 
 private:
     TStringListEx &FOpt;
     QSpinBox *FSpinJpgQuality;
+    QSpinBox *FSpinAutosaveSeconds;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the application tests: every test runs with its own configuration and
-// cache folders (XDG_CONFIG_HOME, XDG_CACHE_HOME) and leaves the program's seams as it
-// found them; a small HTTP server on 127.0.0.1 answers as a test tells it.
+// Shared by the application tests: every test runs with its own configuration, cache
+// and state folders (XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME) and leaves the
+// program's seams as it found them; a small HTTP server on 127.0.0.1 answers as a test tells it.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,8 +32,10 @@ protected:
         ASSERT_TRUE(FHome.isValid());
         FOldConfig = qgetenv("XDG_CONFIG_HOME");
         FOldCache = qgetenv("XDG_CACHE_HOME");
+        FOldState = qgetenv("XDG_STATE_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigDir()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(CacheDir()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(StateDir()));
         TuPath::SetSharedDocumentsPath(DocumentsDir());
         TuBrowser::Override = [this](const QUrl &AUrl) {
             Opened.append(AUrl);
@@ -50,10 +52,13 @@ protected:
         TuPath::SetSharedDocumentsPath(QString());
         qputenv("XDG_CONFIG_HOME", FOldConfig);
         qputenv("XDG_CACHE_HOME", FOldCache);
+        qputenv("XDG_STATE_HOME", FOldState);
     }
 
     QString ConfigDir() const { return FHome.filePath(QStringLiteral("config")); }
     QString CacheDir() const { return FHome.filePath(QStringLiteral("cache")); }
+    QString StateDir() const { return FHome.filePath(QStringLiteral("state")); }
+    QString RecoveryDir() const { return StateDir() + QStringLiteral("/Kavora/recovery"); }
     QString DocumentsDir() const { return FHome.filePath(QStringLiteral("documents")); }
     QString OptionsFile() const { return ConfigDir() + QStringLiteral("/Kavora/Kavora.options"); }
     QString CacheFile() const { return CacheDir() + QStringLiteral("/Kavora/Kavora.dashboard"); }
@@ -100,7 +105,7 @@ protected:
 
 private:
     QTemporaryDir FHome;
-    QByteArray FOldConfig, FOldCache;
+    QByteArray FOldConfig, FOldCache, FOldState;
 };
 
 // One canned answer per request: a status, a body, headers, and a delay before it.

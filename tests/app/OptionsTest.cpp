@@ -72,7 +72,40 @@ TEST_F(Options, SettingsShowNinetyForTextThatIsNoNumberAndStoreOnOK)
     EXPECT_EQ(TAppGlobals::Opt().GetValueStr("ExportJpgQuality"), "64");
     EXPECT_EQ(TAppGlobals::ExportJpgQuality(), 64);
     TAppGlobals::DestroyGlobals();
-    EXPECT_EQ(ReadAll(OptionsFile()), "ExportJpgQuality=64\r\nDashboardUrl=\r\nOther=kept\r\n");
+    EXPECT_EQ(ReadAll(OptionsFile()),
+              "ExportJpgQuality=64\r\nDashboardUrl=\r\nOther=kept\r\nAutosaveSeconds=60\r\n");
+}
+
+TEST_F(Options, AutosaveSecondsReadWithTheirDefaultAndLimitsAndSetInTheSettings)
+{
+    const struct
+    {
+        QByteArray Line;
+        int Seconds;
+    } cases[] = {
+        {"", 60}, {"AutosaveSeconds=15", 15}, {"AutosaveSeconds=0", 0}, {"AutosaveSeconds=-5", 0},
+        {"AutosaveSeconds=often", 60}, {"AutosaveSeconds=999999", TAppGlobals::MaxAutosaveSeconds},
+    };
+    for (const auto &c : cases) {
+        WriteAll(OptionsFile(), c.Line + "\r\n");
+        TAppGlobals::CreateGlobals();
+        EXPECT_EQ(TAppGlobals::AutosaveSeconds(), c.Seconds) << c.Line.constData();
+        TAppGlobals::DestroyGlobals();
+    }
+
+    WriteAll(OptionsFile(), "AutosaveSeconds=15\r\n");
+    TAppGlobals::CreateGlobals();
+    TFormOptions form(TAppGlobals::Opt());
+    int shown = -1;
+    TuDlgEx::SetShownHook([&](TuDlgEx &ADlg) {
+        shown = form.SpinAutosaveSeconds()->value();
+        form.SpinAutosaveSeconds()->setValue(0);
+        QTimer::singleShot(0, &ADlg, [&ADlg] { ADlg.ClickButton(mrOk); });
+    });
+    EXPECT_TRUE(form.ShowDialog(TAppGlobals::Dlg()));
+    EXPECT_EQ(shown, 15);
+    EXPECT_EQ(form.SpinAutosaveSeconds()->text(), "Off");
+    EXPECT_EQ(TAppGlobals::AutosaveSeconds(), 0);
 }
 
 TEST_F(Options, AFolderThatCannotBeMadeIsReportedAndTheProgramGoesOn)
