@@ -151,7 +151,7 @@ TEST_F(Recovery, WorkOfAKilledDesignerIsRestoredUnderItsFileNameMarkedAsChanged)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Klasse 4b.KvLayout");
     TDocView saved;
-    ASSERT_TRUE(saved.LoadFromFile(path) || saved.LayerCount() > 0);
+    ASSERT_TRUE(saved.LoadFromFile(path).Opened());
     ASSERT_EQ(saved.LayerCount(), 1);
     EXPECT_EQ(saved.GetLayers(0)->Caption(), "Restored work");
     EXPECT_TRUE(Copies().isEmpty());
@@ -191,7 +191,7 @@ TEST_F(Recovery, ADamagedCopyIsReportedAndKeptAside)
     auto window = Start("DashboardUrl=\r\n");
     ASSERT_TRUE(WaitFor([&] { return Asked.size() == 1; }));
     const QString kept = RecoveryDir() + "/damaged/" + QFileInfo(copy).fileName();
-    EXPECT_TRUE(Asked[0].startsWith("Kavora|The work from ")) << qPrintable(Asked[0]);
+    EXPECT_TRUE(Asked[0].startsWith("Error|The work from ")) << qPrintable(Asked[0]);
     EXPECT_TRUE(Asked[0].contains("(Klasse.KvLayout) cannot be restored")) << qPrintable(Asked[0]);
     EXPECT_TRUE(Asked[0].contains(kept)) << qPrintable(Asked[0]);
     EXPECT_EQ(ReadAll(kept), bytes.left(bytes.size() - 5));
