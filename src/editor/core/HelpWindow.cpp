@@ -70,8 +70,12 @@ THelpWindow::THelpWindow(QWidget *AOwner) : QWidget(AOwner, Qt::Window)
 THelpWindow *THelpWindow::ShowPage(const QUrl &APage, QWidget *AOwner)
 {
     QWidget *owner = AOwner ? AOwner->window() : nullptr;
-    if (!GHelpWindow || GHelpWindow->parentWidget() != owner)
+    if (!GHelpWindow || GHelpWindow->parentWidget() != owner) {
         GHelpWindow = new THelpWindow(owner);
+        // First over the window it helps with; later where the user put it.
+        if (owner)
+            GHelpWindow->move(owner->geometry().center() - GHelpWindow->rect().center());
+    }
     THelpWindow &w = *GHelpWindow;
     // The start page is the folder's help-kavora.html, whatever page came first.
     w.FStartPage = APage.resolved(QUrl(QStringLiteral("help-kavora.html")));

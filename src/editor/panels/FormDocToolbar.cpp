@@ -195,7 +195,7 @@ void TFormDocToolbar::BuildTabs()
     }
     strip->addSpacing(16);
     strip->addWidget(AddButton(QStringLiteral("ActionToolbarHelp")));
-    grid->addLayout(strip, 1, 1);
+    grid->addLayout(strip, 1, 1, Qt::AlignTop);
 
     auto *optional = new QHBoxLayout;
     optional->setSpacing(8);
@@ -212,7 +212,7 @@ void TFormDocToolbar::BuildTabs()
     FCloseButton->setFocusPolicy(Qt::NoFocus);
     connect(FCloseButton, &QPushButton::clicked, this, [this] { FEditor.CloseClicked(); });
     optional->addWidget(FCloseButton);
-    grid->addLayout(optional, 1, 2);
+    grid->addLayout(optional, 1, 2, Qt::AlignTop);
 
     connect(FTabs, &QTabBar::currentChanged, this, &TFormDocToolbar::TabChanged);
 }
