@@ -16,6 +16,7 @@
 #include "document/FileContainer.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/commands/DocSession.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/files/FileDialog.h"
 
@@ -112,9 +113,9 @@ TEST_F(Recovery, ChangesAreCopiedOnTheIntervalAndTheSaveRemovesTheCopy)
     EXPECT_EQ(copy.GetLayers(0)->Caption(), "before switching away");
 
     const QString path = FDir.filePath("Class.KvLayout");
-    ASSERT_TRUE(window->Commands().SaveLayout(path));
+    ASSERT_TRUE(window->Commands().Session().SaveTo(path));
     EXPECT_TRUE(Copies().isEmpty());
-    EXPECT_EQ(window->windowTitle(), "Kavora - Beta3");
+    EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Class.KvLayout");
     QTest::qWait(150);
     EXPECT_TRUE(Copies().isEmpty()) << "a saved document is not copied";
 }
@@ -208,7 +209,7 @@ TEST_F(Recovery, AFileFromTheCommandLineDoesNotReplaceRestoredWorkUnasked)
     auto window = Start("DashboardUrl=\r\n");
     window->OpenFile(other);
     ASSERT_EQ(Asked.size(), 2);
-    EXPECT_TRUE(Asked[1].contains("discard changes")) << qPrintable(Asked[1]);
+    EXPECT_EQ(Asked[1], "Confirmation|Save the changes to Klasse.KvLayout?");
     EXPECT_EQ(window->DocView().GetLayers(0)->Caption(), "Restored work");
     EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Klasse.KvLayout*");
 }

@@ -46,10 +46,11 @@ TEST(ViewLoaderCorpus, EveryInputPassesTheLoaderChecks)
         EXPECT_EQ(KvFuzzViewLoader(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()),
                                    &failed),
                   QString());
-        if (name.startsWith("view-ok-"))
+        if (name.startsWith("view-ok-")) {
             EXPECT_FALSE(failed);
-        else if (name.startsWith("view-bad-") || name.startsWith("container-"))
+        } else if (name.startsWith("view-bad-") || name.startsWith("container-")) {
             EXPECT_TRUE(failed);
+        }
     }
 }
 
