@@ -1,38 +1,50 @@
 #include "ViewLoaderFuzz.h"
 
 #include "FileReaderFuzz.h"
+#include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "document/LayoutFile.h"
 
 #include <QBuffer>
-#include <QStringList>
 
 namespace {
 
 struct TLoad
 {
-    bool IsV2 = false;
-    QStringList Messages;
+    TDocLoadResult Result;
     QString Text; // the document text after loading
     QString Fault;
 };
 
+// A document that a failed load must leave exactly as it is.
+void Prepare(TDocView &AView)
+{
+    AView.InitDocument(300, 200, true, false);
+    AView.LayerAdd(TLayerType::Rectangle);
+    TFileItem *item = AView.FileContainer()->Add();
+    item->Filename = QStringLiteral("kept.png");
+    item->Stream = QByteArrayLiteral("kept");
+}
+
 void Load(TDocView &AView, QIODevice &AStream, TLoad &AResult)
 {
-    AView.OnMessage = [&](const QString &AMessage, const QString &) { AResult.Messages.append(AMessage); };
     try {
-        AResult.IsV2 = AView.LoadFromStream(AStream, QString());
+        AResult.Result = AView.LoadFromStream(AStream, QStringLiteral("fuzz.KvLayout"));
     } catch (...) {
         AResult.Fault = QStringLiteral("the loader let an error escape");
     }
-    AView.OnMessage = nullptr;
     AResult.Text = AView.SaveToText(false, false);
+}
+
+bool Same(const TDocLoadResult &A, const TDocLoadResult &B)
+{
+    return A.Status == B.Status && A.Failure == B.Failure && A.Detail == B.Detail;
 }
 
 } // namespace
 
-QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
+QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, bool *AFailed)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(AData), qsizetype(ASize));
 
@@ -40,41 +52,46 @@ QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     TDocView view;
+    Prepare(view);
+    const QString before = view.SaveToText(false, false);
     TLoad first;
     Load(view, buffer, first);
-    if (AMessages)
-        *AMessages = int(first.Messages.size());
+    const bool failed = first.Result.Failed();
+    if (AFailed)
+        *AFailed = failed;
     if (!first.Fault.isEmpty())
         return first.Fault;
+    if (failed == first.Result.Message().isEmpty())
+        return QStringLiteral("a message for an opened file or none for a failed one");
 
     qint64 stored = 0;
     for (int i = 0; i < view.FileContainer()->Count(); ++i)
         stored += view.FileContainer()->Items(i)->Stream.size();
-    if (stored > qint64(ASize))
+    if (!failed && stored > qint64(ASize))
         return QStringLiteral("stored files larger than the input");
 
-    // A failed or refused load shows one message and leaves nothing behind.
-    if (!first.Messages.isEmpty()) {
-        if (first.Messages.size() != 1)
-            return QStringLiteral("%1 messages for one load").arg(first.Messages.size());
-        if (view.LayerCount() != 0 || view.FileContainer()->Count() != 0)
-            return QStringLiteral("layers or stored files left after: ") + first.Messages.first();
-    }
+    // A failed load leaves the document as it was.
+    if (failed && (first.Text != before || view.FileContainer()->Count() != 1 ||
+                   view.FileContainer()->Items(0)->Filename != QLatin1String("kept.png")))
+        return QStringLiteral("the document changed after: ") + first.Result.Message();
     const QString version = TKvLayoutFile::VersionOf(TKvLayoutFile::ReadLayoutText(buffer));
-    if (first.IsV2 != (version == TKvLayoutFile::VersionV2))
+    if (!failed && first.Result.IsOlderVersion() != (version == TKvLayoutFile::VersionV2))
         return QStringLiteral("v2 result does not match the version \"%1\"").arg(version.left(32));
 
     // A non-seekable source loads the same.
     TKvSequentialReader sequential(bytes);
     TDocView seqView;
+    Prepare(seqView);
+    const QString seqBefore = seqView.SaveToText(false, false);
     TLoad seq;
     Load(seqView, sequential, seq);
-    if (!seq.Fault.isEmpty() || seq.Messages != first.Messages || seq.IsV2 != first.IsV2 || seq.Text != first.Text)
+    // (Each prepared document has layers of its own hash.)
+    if (!seq.Fault.isEmpty() || !Same(seq.Result, first.Result) || seq.Text != (failed ? seqBefore : first.Text))
         return QStringLiteral("sequential load differs");
     if (const QString d = KvFuzzSameItems(*view.FileContainer(), *seqView.FileContainer()); !d.isEmpty())
         return QStringLiteral("sequential load: ") + d;
 
-    if (!first.Messages.isEmpty())
+    if (failed)
         return QString();
 
     // What loaded saves, and the saved file loads to the same document and files.
@@ -82,11 +99,7 @@ QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
     {
         QBuffer out(&saved);
         out.open(QIODevice::WriteOnly);
-        QStringList messages;
-        view.OnMessage = [&](const QString &AMessage, const QString &) { messages.append(AMessage); };
-        const bool ok = view.SaveToStream(out, QString());
-        view.OnMessage = nullptr;
-        if (!ok || !messages.isEmpty())
+        if (!view.SaveToStream(out, QString()))
             return QStringLiteral("cannot save what was loaded");
     }
     QBuffer in;
@@ -95,9 +108,9 @@ QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages)
     TDocView again;
     TLoad second;
     Load(again, in, second);
-    if (!second.Fault.isEmpty() || !second.Messages.isEmpty())
-        return QStringLiteral("the saved file does not load: ") + second.Messages.join(u';') + second.Fault;
-    if (second.IsV2)
+    if (!second.Fault.isEmpty() || second.Result.Failed())
+        return QStringLiteral("the saved file does not load: ") + second.Result.Message() + second.Fault;
+    if (second.Result.IsOlderVersion())
         return QStringLiteral("the saved file is not v3");
     if (second.Text != first.Text)
         return QStringLiteral("the saved file loads to another document");

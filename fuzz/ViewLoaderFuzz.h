@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // Empty when the loader behaved on this input; otherwise a description of the fault.
-// AMessages (optional) receives the number of messages the first load showed.
-QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, int *AMessages = nullptr);
+// AFailed (optional) receives whether the input failed to load.
+QString KvFuzzViewLoader(const uint8_t *AData, size_t ASize, bool *AFailed = nullptr);
 
 // The file reader's checks, then the loader's, on the same input.
 QString KvFuzzLayoutFile(const uint8_t *AData, size_t ASize);

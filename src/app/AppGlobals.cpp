@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/StringListEx.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/core/Help.h"
 #include "editor/dialogs/Dlg.h"
 #include "global/Errors.h"
@@ -18,6 +19,7 @@ const QString TAppGlobals::CExportJpgQuality = QStringLiteral("ExportJpgQuality"
 const QString TAppGlobals::CDashboardUrl = QStringLiteral("DashboardUrl");
 const QString TAppGlobals::CRecentFiles = QStringLiteral("RecentFiles");
 const QString TAppGlobals::CAutosaveSeconds = QStringLiteral("AutosaveSeconds");
+const QString TAppGlobals::CWindowGeometry = QStringLiteral("WindowGeometry");
 
 namespace {
 
@@ -84,9 +86,9 @@ void TAppGlobals::LoadOpt()
     try {
         opt.LoadFromFile();
     } catch (const EKvError &e) {
-        ReportOnce(opt.FFilename, QStringLiteral("Application Settings|The options file cannot be read; the program "
-                                                 "starts with its default settings.<BR><BR>%1")
-                                      .arg(e.Message()));
+        ReportOnce(opt.FFilename,
+                   QStringLiteral("The options file cannot be read; the program starts with its default settings."),
+                   e.Message());
     }
     if (opt.GetValueStr(CExportJpgQuality).isEmpty())
         opt.SetValueInt(CExportJpgQuality, DefaultJpgQuality);
@@ -107,8 +109,7 @@ bool TAppGlobals::SaveOpt()
         opt.SaveToFile();
         return true;
     } catch (const EKvError &e) {
-        ReportOnce(opt.FFilename, QStringLiteral("Application Settings|The options cannot be saved.<BR><BR>%1")
-                                      .arg(e.Message()));
+        ReportOnce(opt.FFilename, QStringLiteral("The options cannot be saved."), e.Message());
         return false;
     }
 }
@@ -152,23 +153,24 @@ bool TAppGlobals::EnsureWritableFolder(const QString &AFolder, const QString &AC
 {
     const QString shown = QDir::toNativeSeparators(AFolder);
     if (!TuFile::ForceDirectories(AFolder)) {
-        ReportOnce(AFolder, QStringLiteral("Kavora|The folder %1 cannot be created.<BR>%2").arg(shown, AConsequence));
+        ReportOnce(AFolder, QStringLiteral("The folder %1 cannot be created.<BR>%2").arg(shown, AConsequence));
         return false;
     }
     // Permissions alone do not tell (read-only mounts, ACLs): try it.
     QTemporaryFile probe(TuPath::Combine(AFolder, QStringLiteral(".kavora-XXXXXX")));
     if (!probe.open()) {
-        ReportOnce(AFolder, QStringLiteral("Kavora|The folder %1 cannot be written.<BR>%2").arg(shown, AConsequence));
+        ReportOnce(AFolder, QStringLiteral("The folder %1 cannot be written.<BR>%2").arg(shown, AConsequence));
         return false;
     }
     return true;
 }
 
-void TAppGlobals::ReportOnce(const QString &AKey, const QString &AMessage)
+void TAppGlobals::ReportOnce(const QString &AKey, const QString &AMessage, const QString &ADetail)
 {
     if (Reported().contains(AKey))
         return;
     Reported().insert(AKey);
-    if (GDlg && !GDlg->IsShown())
-        GDlg->MsgOK(AMessage).ShowWarning();
+    // A window of its own: the main window may not show yet (options read at start).
+    if (Exists())
+        TuErrorPresenter::Show(nullptr, AMessage, ADetail);
 }

@@ -38,6 +38,8 @@ public:
     static const QString CDashboardUrl;
     static const QString CRecentFiles;
     static const QString CAutosaveSeconds;
+    // The main window's size, position and maximised state (QWidget::saveGeometry, base64).
+    static const QString CWindowGeometry;
     static constexpr int DefaultJpgQuality = 85;
     static constexpr int DefaultAutosaveSeconds = 60;
     static constexpr int MaxAutosaveSeconds = 24 * 3600;
@@ -58,6 +60,7 @@ public:
     // Creates AFolder when missing; false after telling the user (once per folder and
     // run) that it cannot be created or written, with AConsequence.
     static bool EnsureWritableFolder(const QString &AFolder, const QString &AConsequence);
-    // Tells the user once per run about AKey (a folder or file) with AMessage.
-    static void ReportOnce(const QString &AKey, const QString &AMessage);
+    // Tells the user once per run about AKey (a folder or file) with AMessage (the
+    // error presenter), while the globals exist.
+    static void ReportOnce(const QString &AKey, const QString &AMessage, const QString &ADetail = QString());
 };

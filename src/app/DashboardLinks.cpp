@@ -4,30 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <exception>
 
 #include "app/DashboardText.h"
-#include "document/DocView.h"
 #include "editor/core/Browser.h"
-#include "editor/dialogs/Dlg.h"
-#include "global/Errors.h"
 #include "global/Path.h"
-
-const QString TDashboardLinks::CQuestion =
-    QStringLiteral("Template loading|Discard any changes and start with a new template? ");
 
 static void InitDashboardResources()
 {
     Q_INIT_RESOURCE(dashboard);
 }
 
-TDashboardLinks::TDashboardLinks(TDocView &AView)
-    : AppPath(TuPath::GetAppPath()), FView(AView), FDlg(std::make_unique<TuDlg>(nullptr))
+QString TDashboardLinks::DefaultAppPath()
 {
-    OnOpenFile = [this](const QString &APath) { FView.LoadFromFile(APath); };
+    return TuPath::GetAppPath();
 }
-
-TDashboardLinks::~TDashboardLinks() = default;
 
 QString TDashboardLinks::TemplateResource(const QString &AName)
 {
@@ -70,10 +60,8 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
         TuBrowser::OpenUrl(QUrl(link.Target));
         return;
     case TuDashboard::TLinkKind::OpenResource: {
-        if (!Confirmed())
+        if (!OnOpenTemplate || !Confirmed())
             return;
-        if (OnTemplateLoading)
-            OnTemplateLoading();
         // An unknown name reads as an empty file: the loader reports it.
         QByteArray bytes;
         if (const QString resource = TemplateResource(link.Target); !resource.isEmpty()) {
@@ -83,7 +71,8 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
         }
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        FView.LoadFromStream(buffer, link.Target);
+        if (!OnOpenTemplate(buffer, link.Target).Opened())
+            return;
         break;
     }
     case TuDashboard::TLinkKind::OpenFile: {
@@ -92,14 +81,8 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
             Note(QStringLiteral("link refused: %1 lies outside %2").arg(link.Target, AppPath));
             return;
         }
-        if (!Confirmed())
+        if (!OnOpenFile || !Confirmed() || !OnOpenFile(path).Opened())
             return;
-        try {
-            OnOpenFile(path);
-        } catch (...) {
-            FDlg->MsgOK(QStringLiteral("Error"), EKvError::CurrentReason()).Show();
-            return;
-        }
         break;
     }
     }
@@ -107,9 +90,9 @@ void TDashboardLinks::LinkClick(const QString &AAnchor)
         OnOpenDesigner();
 }
 
-bool TDashboardLinks::Confirmed()
+bool TDashboardLinks::Confirmed() const
 {
-    return FDlg->MsgYesNo(CQuestion).Show();
+    return !OnConfirm || OnConfirm();
 }
 
 void TDashboardLinks::Note(const QString &ANote) const

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/core/Help.h"
 #include "effects/LayerEffect.h"
@@ -172,6 +173,10 @@ TFormHome::TFormHome(QWidget *AParent) : QWidget(AParent)
     ActionHelp = new QAction(QStringLiteral("Help"), this);
     ActionHelp->setObjectName(QStringLiteral("ActionHelp"));
     ActionHelp->setStatusTip(QStringLiteral("Open the help"));
+    // F1 wherever the focus is while the home screen shows (a hidden one takes no keys).
+    ActionHelp->setShortcut(QKeySequence::HelpContents);
+    ActionHelp->setShortcutContext(Qt::WindowShortcut);
+    addAction(ActionHelp);
 
     FPanel = new QWidget(this);
     FPanel->setObjectName(QStringLiteral("HomePanel"));
@@ -209,7 +214,12 @@ TFormHome::TFormHome(QWidget *AParent) : QWidget(AParent)
     column->addWidget(cards, 1);
     column->addSpacing(12);
 
-    column->addWidget(PictureLabel("home-banner", QStringLiteral("HomeBanner"), QSize(PanelWidth, CBannerHeight), FPanel));
+    // In a narrow window the banner is cut at both sides rather than squeezed.
+    QLabel *banner = PictureLabel("home-banner", QStringLiteral("HomeBanner"), QSize(PanelWidth, CBannerHeight), FPanel);
+    banner->setMinimumWidth(0);
+    banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    banner->setAlignment(Qt::AlignCenter);
+    column->addWidget(banner);
 
     FSideLeft = PictureLabel("home-side-left", QStringLiteral("HomeSideLeft"), CSideSize, this);
     FSideRight = PictureLabel("home-side-right", QStringLiteral("HomeSideRight"), CSideSize, this);
@@ -302,6 +312,8 @@ QWidget *TFormHome::MakeDashboardCard(const QString &AName, QLabel *&ATitle, QLa
     layout->setSpacing(10);
     ATitle = CardHeading(AName, QStringLiteral("Title") + AName);
     ATitle->setContentsMargins(0, 0, CCardPad - 4, 0);
+    // The title comes from the network: shown as it is, never as mark-up.
+    ATitle->setTextFormat(Qt::PlainText);
     layout->addWidget(ATitle);
 
     auto *scroll = new QScrollArea;
@@ -340,7 +352,10 @@ QWidget *TFormHome::MakeDashboardCard(const QString &AName, QLabel *&ATitle, QLa
 void TFormHome::resizeEvent(QResizeEvent *AEvent)
 {
     QWidget::resizeEvent(AEvent);
-    FPanel->move((width() - PanelWidth) / 2, (height() - PanelHeight) / 2);
+    // A window narrower than the panel (800 px) narrows the cards to fit.
+    const int panelWidth = std::clamp(width() - 2 * CGap, PanelWidth * 3 / 4, int(PanelWidth));
+    FPanel->setFixedSize(panelWidth, PanelHeight);
+    FPanel->move((width() - panelWidth) / 2, (height() - PanelHeight) / 2);
     PlaceSideImages();
 }
 

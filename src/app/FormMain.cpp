@@ -24,8 +24,9 @@
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/commands/DocSession.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/files/FileDialog.h"
@@ -37,7 +38,6 @@
 const QString TFormMain::CTitle = QStringLiteral("Kavora - Beta3");
 const QString TFormMain::CCloseNotAllowed =
     QStringLiteral("Closing of application is possible after current process has finished. ");
-const QString TFormMain::CCloseQuestion = QStringLiteral("Close application and discard changes? ");
 
 namespace {
 
@@ -103,17 +103,20 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     FDashboard = new TDashboard(TFormHome::InitialDashboard(), this);
     connect(FDashboard, &TDashboard::Changed, FHome, &TFormHome::ShowDashboard);
     connect(FDashboard, &TDashboard::Note, FDeveloper, &TFormDeveloper::Log);
-    FDashboardLinks = std::make_unique<TDashboardLinks>(*FDocView);
+    // Files and templates from links open as the user would open them.
+    FDashboardLinks = std::make_unique<TDashboardLinks>();
+    FDashboardLinks->OnConfirm = [this] { return Commands().Session().ConfirmSaveChanges(); };
+    FDashboardLinks->OnOpenTemplate = [this](QIODevice &AStream, const QString &AName) {
+        return Commands().Session().OpenTemplate(AStream, AName);
+    };
+    FDashboardLinks->OnOpenFile = [this](const QString &APath) { return Commands().Session().Open(APath); };
     FDashboardLinks->OnOpenDesigner = [this] { OpenDesigner(false); };
     FDashboardLinks->OnNote = [this](const QString &ANote) { FDeveloper->Log(ANote); };
-    // A file from a link is opened as the user would open it; a template has no file.
-    FDashboardLinks->OnOpenFile = [this](const QString &APath) { Commands().OpenLayout(APath, false); };
-    FDashboardLinks->OnTemplateLoading = [this] { Commands().FileDialog().ClearFilename(); };
     connect(FHome, &TFormHome::LinkClicked, this, [this](const QString &AAnchor) {
         try {
             FDashboardLinks->LinkClick(AAnchor);
         } catch (...) {
-            TuActionTable::ShowError(this, EKvError::CurrentReason());
+            TuErrorPresenter::Show(this, EKvError::CurrentReason());
         }
     });
 
@@ -130,6 +133,19 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     FDeveloper->OnDiagnostics = [this] { return Diagnostics(); };
     FDeveloper->OnLayoutText = [this] { return FDocView->SaveToText(false, false); };
 
+    // Small screens and split halves: the panels scroll below this.
+    setMinimumSize(CMinimumSize);
+    RestoreWindow();
+}
+
+void TFormMain::RestoreWindow()
+{
+    // As the user left it; the first time, or when it would lie off every screen now,
+    // centred at the design size.
+    const QByteArray stored =
+        QByteArray::fromBase64(TAppGlobals::Opt().GetValueStr(TAppGlobals::CWindowGeometry).toLatin1());
+    if (!stored.isEmpty() && restoreGeometry(stored))
+        return;
     resize(1148, 752);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -235,12 +251,7 @@ void TFormMain::OpenFile(const QString &APath)
 {
     OfferRecovery();
     OpenDesigner(false);
-    try {
-        Commands().OpenLayout(APath, true);
-    } catch (...) {
-        TuActionTable::ShowError(this, EKvError::CurrentReason());
-    }
-    FEditor->Zoom(0);
+    Commands().Session().OpenAsked(APath);
 }
 
 void TFormMain::ShowDeveloper()
@@ -288,16 +299,16 @@ bool TFormMain::CloseQuery()
         FDlg->MsgOK(CCloseNotAllowed).Show();
         return false;
     }
-    if (Commands().CanUndo())
-        return FDlg->MsgYesNo(CCloseQuestion).Show();
-    return true;
+    return Commands().Session().ConfirmSaveChanges();
 }
 
 void TFormMain::SaveState()
 {
     FStateSaved = true;
-    if (TAppGlobals::Exists())
+    if (TAppGlobals::Exists()) {
         TAppGlobals::Opt().SetValueStr(TAppGlobals::CRecentFiles, Commands().FileDialog().Mru().CommaText());
+        TAppGlobals::Opt().SetValueStr(TAppGlobals::CWindowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
+    }
     TAppGlobals::DestroyGlobals();
 }
 

@@ -3,6 +3,7 @@
 // hint, and the application's start and end. Wiring only: the home screen, the
 // dashboard, its links, the settings and the globals each live in their own class.
 #include <QMainWindow>
+#include <QSize>
 #include <memory>
 
 class QLabel;
@@ -49,7 +50,8 @@ public:
     // The settings dialog; saves the options at once when confirmed.
     void ShowSettings();
     // A layout named on the command line, opened in the standard-mode designer (after
-    // the recovery offer; restored work is not replaced without asking).
+    // the recovery offer; restored work is not replaced without asking; what keeps the
+    // file from opening is told there).
     void OpenFile(const QString &APath);
     // Offers the work that designers which ended unexpectedly left behind (once).
     void OfferRecovery();
@@ -57,8 +59,8 @@ public:
     void ShowDeveloper();
 
     static const QString CTitle;
+    static constexpr QSize CMinimumSize{800, 600};
     static const QString CCloseNotAllowed;
-    static const QString CCloseQuestion;
 
 protected:
     bool event(QEvent *AEvent) override;
@@ -67,6 +69,7 @@ protected:
 
 private:
     void FirstShow();
+    void RestoreWindow();
     bool CloseQuery();
     void SaveState();
     void UpdateTitle();

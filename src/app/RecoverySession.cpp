@@ -11,6 +11,7 @@
 #include "document/LayoutFile.h"
 #include "document/UndoStringList.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/files/FileDialog.h"
 
@@ -124,10 +125,7 @@ bool TRecoverySession::Restore(const TRecoveryEntry &AEntry)
     const QString before = FView.SaveToText(false, false);
     const QString failure = TuRecoveryCopy::Load(FView, AEntry.CopyFilename);
     if (!failure.isEmpty()) {
-        // The page is empty now: Save must not write it over the file shown before.
-        files.ClearFilename();
-        FView.UndoReset();
-        FCommands.Update();
+        // The document shown before stays as it was, with its file.
         ReportDamaged(AEntry, failure);
         return false;
     }
@@ -169,10 +167,10 @@ QString TRecoverySession::SavedLayoutText(const QString &AFilename) const
 void TRecoverySession::ReportDamaged(const TRecoveryEntry &AEntry, const QString &AReason)
 {
     const QString kept = FStore.KeepAside(AEntry);
-    FDlg.MsgOK(QStringLiteral("Kavora|The work from %1 (%2) cannot be restored: %3<BR><BR>The recovery copy is "
-                              "kept as %4")
-                   .arg(TimeText(AEntry), NameText(AEntry), AReason, QDir::toNativeSeparators(kept)))
-        .ShowWarning();
+    TuErrorPresenter::Show(FDlg.MainForm,
+                           QStringLiteral("The work from %1 (%2) cannot be restored: %3<BR><BR>The recovery copy is "
+                                          "kept as %4")
+                               .arg(TimeText(AEntry), NameText(AEntry), AReason, QDir::toNativeSeparators(kept)));
 }
 
 void TRecoverySession::Note(const QString &ANote) const

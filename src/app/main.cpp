@@ -9,7 +9,7 @@
 #include "app/FormMain.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/commands/ActionTable.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/core/TilePreparation.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/panels/PhotoFiles.h"
@@ -58,7 +58,7 @@ void PutPhotos(TFormMain &AWindow, const QString &ALayout, const QString &AFolde
     AWindow.Editor().Zoom(0);
     if (!error.isEmpty()) {
         Say(error);
-        TuActionTable::ShowError(&AWindow, error);
+        TuErrorPresenter::Show(&AWindow, error);
         return;
     }
     Say(QStringLiteral("%1 photos from %2 are in the composite layer%3 of %4")

@@ -27,6 +27,12 @@ QString OneLine(const QString &AText)
     return AText.simplified();
 }
 
+// The plain message, and what the reader found when it says more.
+void ReportFailure(const QString &AMessage, const QString &ADetail)
+{
+    Fail(ADetail.isEmpty() ? AMessage : QStringLiteral("%1 (%2)").arg(AMessage, ADetail));
+}
+
 } // namespace
 
 int Fail(const QString &AMessage)
@@ -68,26 +74,22 @@ bool TakeArguments(const char *ACommand, const QStringList &AArgs, int ACount, Q
     return true;
 }
 
-TMessagePrinter::TMessagePrinter(TDocView &AView) : FView(AView)
-{
-    FView.OnMessage = [this](const QString &AMessage, const QString &AReason) {
-        ++FCount;
-        Fail(AReason.isEmpty() ? AMessage : QStringLiteral("%1 (%2)").arg(AMessage, AReason));
-    };
-}
-
-TMessagePrinter::~TMessagePrinter()
-{
-    FView.OnMessage = nullptr;
-}
-
 bool LoadLayout(TDocView &AView, const QString &AFilename, bool *AIsV2)
 {
-    TMessagePrinter messages(AView);
-    const bool isV2 = AView.LoadFromFile(AFilename);
+    const TDocLoadResult result = AView.LoadFromFile(AFilename);
     if (AIsV2)
-        *AIsV2 = isV2;
-    return messages.Count() == 0;
+        *AIsV2 = result.IsOlderVersion();
+    if (result.Failed())
+        ReportFailure(result.Message(), result.Failure == TDocLoadFailure::CannotOpen ? QString() : result.Detail);
+    return !result.Failed();
+}
+
+bool SaveLayout(TDocView &AView, const QString &AFilename)
+{
+    const TDocSaveResult result = AView.SaveToFile(AFilename);
+    if (!result)
+        ReportFailure(result.Message(), QString());
+    return bool(result);
 }
 
 } // namespace KvCli

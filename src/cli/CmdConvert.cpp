@@ -13,10 +13,7 @@ int CmdConvert(const QStringList &AArgs)
     TDocView view;
     if (!LoadLayout(view, files.at(0)))
         return ExitFailure;
-    TMessagePrinter messages(view);
-    if (!view.SaveToFile(files.at(1)) || messages.Count() > 0)
-        return ExitFailure;
-    return ExitOk;
+    return SaveLayout(view, files.at(1)) ? ExitOk : ExitFailure;
 }
 
 } // namespace KvCli

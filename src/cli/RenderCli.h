@@ -34,24 +34,11 @@ int UsageError(const char *ACommand, const QString &AMessage);
 // and returns false otherwise.
 bool TakeArguments(const char *ACommand, const QStringList &AArgs, int ACount, QStringList &AResult);
 
-// Prints the view's messages on stderr while it lives and counts them.
-class TMessagePrinter
-{
-public:
-    explicit TMessagePrinter(TDocView &AView);
-    ~TMessagePrinter();
-    TMessagePrinter(const TMessagePrinter &) = delete;
-    TMessagePrinter &operator=(const TMessagePrinter &) = delete;
-    int Count() const { return FCount; }
-
-private:
-    TDocView &FView;
-    int FCount = 0;
-};
-
-// Loads a layout file into AView, printing its messages; false when it did not load
-// (a file that cannot be opened throws). AIsV2 receives whether it was a v2 file.
+// Loads a layout file into AView; false after printing why it did not load. AIsV2
+// receives whether it was a v2 file.
 bool LoadLayout(TDocView &AView, const QString &AFilename, bool *AIsV2 = nullptr);
+// Saves AView to a layout file; false after printing why it could not.
+bool SaveLayout(TDocView &AView, const QString &AFilename);
 
 int CmdInfo(const QStringList &AArgs);
 int CmdText(const QStringList &AArgs);

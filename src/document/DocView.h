@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "document/DocViewFile.h"
 #include "document/Document.h"
 #include "global/Types.h"
 
@@ -127,24 +128,21 @@ public:
     void LoadFromText(const QString &AText, bool AAsCommaText);
 
     // --- files, undo and layer clipboard (DocViewFile/Undo/Clipboard.cpp) ---
-    // The fixed messages of the file operations ("Error in procedure ...") and the
-    // reason behind them, naming the file. The dialog builder shows AMessage; the
-    // batch tool prints both.
-    std::function<void(const QString &AMessage, const QString &AReason)> OnMessage;
     // Whether the selection frame is being dragged right now (no snapshots meanwhile).
     std::function<bool()> OnSelectionDragging;
-    // Empties the undo list, drops the items of FileContainerItemTagStr that no layer
-    // uses, and writes the file through a temporary file that replaces it only once
-    // complete. Throws when the file cannot be created; a failed write shows the save
-    // message, leaves the old file as it was and returns false.
-    bool SaveToFile(const QString &AFilename);
-    // The document text and the container; false (after the message) when it failed.
-    bool SaveToStream(QIODevice &AStream, const QString &AFilename);
-    // Empties the undo list, then LoadFromStream. Throws when the file cannot be opened.
-    bool LoadFromFile(const QString &AFilename);
-    // Reads a KvLayout_v3 or KvLayout_v2 file; true exactly when it held a v2 text.
-    // Any failure or an unknown version shows its message and leaves no layers.
-    bool LoadFromStream(QIODevice &AStream, const QString &AFilename);
+    // Drops the items of FileContainerItemTagStr that no layer uses and writes the file
+    // through a temporary file that replaces it only once complete; then empties the
+    // undo list. A failure (the folder refuses the file, the disk is full) leaves the
+    // old file and the history as they were.
+    TDocSaveResult SaveToFile(const QString &AFilename);
+    // The document text and the container.
+    TDocSaveResult SaveToStream(QIODevice &AStream, const QString &AFilename);
+    // LoadFromStream, then empties the undo list once the file opened.
+    TDocLoadResult LoadFromFile(const QString &AFilename);
+    // Reads a KvLayout_v3 or KvLayout_v2 file (the older one is OpenedOlderVersion).
+    // A file that cannot be read, of another kind or of a newer version fails with its
+    // reason and leaves the document exactly as it was.
+    TDocLoadResult LoadFromStream(QIODevice &AStream, const QString &AFilename);
     // Deletes the items of FileContainerItemTagStr that no image layer and no
     // composite preview uses.
     void FileContainerClean();

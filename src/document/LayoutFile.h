@@ -7,7 +7,32 @@
 #include <QSaveFile>
 #include <QString>
 
+#include "document/DocViewFile.h"
+#include "global/Errors.h"
+
 class QIODevice;
+
+// A file that cannot be created, written or read, with the system's reason apart (for
+// the messages that name the file themselves).
+class EKvFileError : public EKvError
+{
+public:
+    EKvFileError(const QString &AMessage, const QString &ASystemReason)
+        : EKvError(AMessage), FSystemReason(ASystemReason)
+    {
+    }
+    const QString &SystemReason() const noexcept { return FSystemReason; }
+
+private:
+    QString FSystemReason;
+};
+
+// The data ends before what it announces (a layout file cut off).
+class EKvEndsEarly : public EKvError
+{
+public:
+    using EKvError::EKvError;
+};
 
 // Name=value lines (a line ends at CR, LF or CR LF; the first "=" splits). Names are
 // looked up regardless of case; the first line of a name wins; absent reads empty.
@@ -28,14 +53,15 @@ private:
 class TKvSafeFileWriter
 {
 public:
-    // Throws when the file cannot be created (for example a new file in a read-only folder).
+    // Throws EKvFileError when the file cannot be created (for example a new file in a
+    // read-only folder).
     explicit TKvSafeFileWriter(const QString &AFilename);
     ~TKvSafeFileWriter(); // discards everything written unless committed
     TKvSafeFileWriter(const TKvSafeFileWriter &) = delete;
     TKvSafeFileWriter &operator=(const TKvSafeFileWriter &) = delete;
 
     QIODevice &Device() { return FFile; }
-    // Replaces the target with what was written; throws when that fails.
+    // Replaces the target with what was written; throws EKvFileError when that fails.
     void Commit();
 
 private:
@@ -59,6 +85,18 @@ public:
     static QString ReadLayoutText(QIODevice &AStream);
     // The Version value of a layout text (empty when absent).
     static QString VersionOf(const QString &ALayoutText);
+
+    // What the framing of a whole file says before anything is read from it: its
+    // version, and whether it is no layout, of a newer version, cut off, or has an
+    // unreadable list of embedded files. A KvLayout_v2 file's images follow its layers,
+    // so only reading it tells whether they are all there.
+    struct TCheck
+    {
+        QString Version;
+        TDocLoadFailure Failure = TDocLoadFailure::None;
+        QString Detail;
+    };
+    static TCheck Check(const QByteArray &ABytes);
 
     // Splits the bytes of a KvLayout_v3 file. Throws on a missing or malformed Count, a
     // negative length, a payload running past the end, or fewer payloads than Count.

@@ -93,16 +93,9 @@ QString TuRecoveryCopy::CheckFile(const QString &AFilename)
 
 QString TuRecoveryCopy::Load(TDocView &AView, const QString &AFilename)
 {
-    QString failure;
-    auto previous = AView.OnMessage;
-    AView.OnMessage = [&failure](const QString &AMessage, const QString &AReason) {
-        failure = AReason.isEmpty() ? AMessage : AMessage + QStringLiteral(" (") + AReason + QLatin1Char(')');
-    };
-    try {
-        AView.LoadFromFile(AFilename);
-    } catch (...) {
-        failure = EKvError::CurrentReason();
-    }
-    AView.OnMessage = previous;
-    return failure;
+    const TDocLoadResult result = AView.LoadFromFile(AFilename);
+    if (!result.Failed())
+        return QString();
+    return result.DetailHelps() ? result.Message() + QStringLiteral(" (") + result.Detail + QLatin1Char(')')
+                                : result.Message();
 }

@@ -48,8 +48,8 @@ TRecoveryInfo InfoFromJson(const QByteArray &AJson);
 QString CheckFile(const QString &AFilename);
 
 // Reads the copy into AView as layout files are read. Returns the failure (the loader's
-// message and reason; the view is then empty, or unchanged when the file does not
-// open), or empty on success.
+// message, and what it found where that tells more; the view is then unchanged), or
+// empty on success.
 QString Load(TDocView &AView, const QString &AFilename);
 
 } // namespace TuRecoveryCopy

@@ -1,4 +1,4 @@
-// Clicking dashboard links: templates after the question, files only inside the
+// Clicking dashboard links: templates once the document may go, files only inside the
 // program's folder, web addresses only in the browser.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,14 @@ protected:
         ASSERT_TRUE(AppDir.isValid());
         View.InitDocument(1000, 800, true, false);
         View.LayerAdd(TLayerType::Rectangle, 10, 10, 100, 100);
-        View.OnMessage = [this](const QString &AMessage, const QString &) { Messages.append(AMessage); };
+        Links.OnConfirm = [this] {
+            ++Confirms;
+            return Agree;
+        };
+        Links.OnOpenTemplate = [this](QIODevice &AStream, const QString &AName) {
+            return Loaded(View.LoadFromStream(AStream, AName));
+        };
+        Links.OnOpenFile = [this](const QString &APath) { return Loaded(View.LoadFromFile(APath)); };
         Links.AppPath = AppDir.path();
         Links.OnOpenDesigner = [this] { ++DesignerOpened; };
         Links.OnNote = [this](const QString &ANote) { Notes.append(ANote); };
@@ -44,15 +51,24 @@ protected:
         ASSERT_TRUE(other.SaveToFile(APath));
     }
 
+    TDocLoadResult Loaded(const TDocLoadResult &AResult)
+    {
+        if (AResult.Failed())
+            Failures.append(AResult.Message());
+        return AResult;
+    }
+
     QTemporaryDir AppDir;
     TDocView View;
-    TDashboardLinks Links{View};
-    QStringList Messages;
+    TDashboardLinks Links;
+    int Confirms = 0;
+    bool Agree = true;
+    QStringList Failures;
     QStringList Notes;
     int DesignerOpened = 0;
 };
 
-TEST_F(DashboardLinks, ATemplateLoadsAfterYesInAnyLetterCase)
+TEST_F(DashboardLinks, ATemplateLoadsOnceTheDocumentMayGoInAnyLetterCase)
 {
     const struct
     {
@@ -61,10 +77,9 @@ TEST_F(DashboardLinks, ATemplateLoadsAfterYesInAnyLetterCase)
     } cases[] = {{"#openrc#restesselo_names1", true}, {"#OpenRC#RESTESSELO_NONAMES1", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Anchor);
-        Asked.clear();
-        AnswerDialogs(mrYes);
+        Confirms = 0;
         Links.LinkClick(QLatin1String(c.Anchor));
-        EXPECT_EQ(Asked, QStringList{TDashboardLinks::CQuestion});
+        EXPECT_EQ(Confirms, 1);
         EXPECT_EQ(CompositeCount(), 1);
         EXPECT_EQ(qRound(View.Document()->Width()), 3508);
         bool names = false;
@@ -73,27 +88,28 @@ TEST_F(DashboardLinks, ATemplateLoadsAfterYesInAnyLetterCase)
         EXPECT_EQ(names, c.Names);
     }
     EXPECT_EQ(DesignerOpened, 2);
-    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_TRUE(Failures.isEmpty());
 }
 
-TEST_F(DashboardLinks, NoLeavesTheDocumentUntouched)
+TEST_F(DashboardLinks, KeepingTheDocumentLeavesItUntouched)
 {
     const QString before = View.SaveToText(false, false);
-    AnswerDialogs(mrNo);
+    Agree = false;
     Links.LinkClick("#openrc#RESTESSELO_NAMES1");
     WriteLayout(AppDir.filePath("x.KvLayout"));
     Links.LinkClick("#open#x.KvLayout");
-    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_EQ(Confirms, 2);
     EXPECT_EQ(View.SaveToText(false, false), before);
     EXPECT_EQ(DesignerOpened, 0);
 }
 
-TEST_F(DashboardLinks, AnUnknownTemplateIsReportedByTheLoader)
+TEST_F(DashboardLinks, AnUnknownTemplateIsReportedByTheLoaderAndOpensNoDesigner)
 {
-    AnswerDialogs(mrYes);
+    const QString before = View.SaveToText(false, false);
     Links.LinkClick("#openrc#NO_SUCH_TEMPLATE");
-    EXPECT_EQ(Messages, QStringList{"This version of layoutfile is not supported."});
-    EXPECT_EQ(View.LayerCount(), 0);
+    EXPECT_EQ(Failures, QStringList{"NO_SUCH_TEMPLATE is not a Kavora layout."});
+    EXPECT_EQ(View.SaveToText(false, false), before);
+    EXPECT_EQ(DesignerOpened, 0);
 }
 
 TEST_F(DashboardLinks, FilesOpenOnlyFromInsideTheProgramsFolder)
@@ -104,31 +120,29 @@ TEST_F(DashboardLinks, FilesOpenOnlyFromInsideTheProgramsFolder)
     WriteLayout(outside.filePath("secret.KvLayout"));
     ASSERT_TRUE(QFile::link(outside.filePath("secret.KvLayout"), AppDir.filePath("link.KvLayout")));
     ASSERT_TRUE(QFile::link(outside.path(), AppDir.filePath("linkdir")));
-    AnswerDialogs(mrYes);
 
     for (const char *refused : {"#open#../x.KvLayout", "#open#/etc/passwd", "#open#link.KvLayout",
                                 "#open#linkdir/secret.KvLayout", "#open#examples/../../x.KvLayout"}) {
         Links.LinkClick(QLatin1String(refused));
         EXPECT_TRUE(Notes.last().startsWith("link refused")) << refused;
     }
-    EXPECT_TRUE(Asked.isEmpty()) << "a refused file asks nothing";
+    EXPECT_EQ(Confirms, 0) << "a refused file asks nothing";
     EXPECT_EQ(View.LayerCount(), 1);
 
     Links.LinkClick("#open#examples/Team.KvLayout");
-    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Confirms, 1);
     ASSERT_EQ(View.LayerCount(), 1);
     EXPECT_EQ(View.GetLayers(0)->LayerType(), TLayerType::Text);
     EXPECT_EQ(DesignerOpened, 1);
 
     // A missing file is the loader's to report; the designer stays closed.
     Links.LinkClick("#open#missing.KvLayout");
-    EXPECT_TRUE(Asked.last().contains("Cannot open file")) << qPrintable(Asked.last());
+    EXPECT_EQ(Failures, QStringList{"missing.KvLayout cannot be opened: the file does not exist."});
     EXPECT_EQ(DesignerOpened, 1);
 }
 
 TEST_F(DashboardLinks, WebLinksOnlyOpenTheBrowser)
 {
-    AnswerDialogs(mrYes);
     const QString before = View.SaveToText(false, false);
     Links.LinkClick("https://kavora.app/news?id=3");
     Links.LinkClick("mailto:info@example.org");
@@ -136,7 +150,7 @@ TEST_F(DashboardLinks, WebLinksOnlyOpenTheBrowser)
     Links.LinkClick("file:///etc/passwd");
     Links.LinkClick("#nothing");
     EXPECT_EQ(Opened, (QList<QUrl>{QUrl("https://kavora.app/news?id=3"), QUrl("mailto:info@example.org")}));
-    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(Confirms, 0);
     EXPECT_EQ(View.SaveToText(false, false), before);
     EXPECT_EQ(DesignerOpened, 0);
 }

@@ -69,10 +69,7 @@ TEST(DashboardTemplates, LoadWithTheirCompositeAndItsPreview)
         QFile file(TDashboardLinks::TemplateResource(QString::fromLatin1(t.Name).toLower()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         TDocView view;
-        int messages = 0;
-        view.OnMessage = [&messages](const QString &, const QString &) { ++messages; };
-        view.LoadFromStream(file, QLatin1String(t.Name));
-        EXPECT_EQ(messages, 0);
+        EXPECT_TRUE(view.LoadFromStream(file, QLatin1String(t.Name)).Opened());
         EXPECT_EQ(qRound(view.Document()->Width()), 3508);
         EXPECT_EQ(qRound(view.Document()->Height()), 2480);
         TDocLayer *composite = nullptr;

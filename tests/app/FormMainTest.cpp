@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusTipEvent>
@@ -20,7 +22,9 @@
 #include "app/StringListEx.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
+#include "editor/canvas/ControlViewer.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/core/HelpWindow.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/files/FileDialog.h"
 #include "editor/files/Mru.h"
@@ -134,10 +138,10 @@ TEST_F(FormMain, ClosingAsksOnlyWithChangesAndWritesTheOptions)
     }
     auto window = Start("DashboardUrl=\r\n");
     Change(*window);
-    AnswerDialogs(mrNo);
+    AnswerDialogs(mrCancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(Asked, QStringList{"|" + TFormMain::CCloseQuestion});
+    EXPECT_EQ(Asked, QStringList{"Confirmation|Save the changes to Untitled?"});
 
     // Ctrl+Q asks the same way.
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -150,7 +154,7 @@ TEST_F(FormMain, ClosingAsksOnlyWithChangesAndWritesTheOptions)
 
     window->AllowClose = true;
     QFile::remove(OptionsFile());
-    AnswerDialogs(mrYes);
+    AnswerDialogs(mrNo); // Don't save
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(QFile::exists(OptionsFile()));
 }
@@ -184,14 +188,106 @@ TEST_F(FormMain, HintsShowInTheStatusBarAndKeysReachTheView)
     EXPECT_FALSE(window->Editor().KeyCtrlIsDown);
 }
 
-TEST_F(FormMain, HelpOpensTheShippedStartPage)
+// Help is the shipped pages in the program's own help window: from the home screen's
+// "?" and F1, and F1 in the designer (its toolbar's page); links between the pages stay
+// there, links to the web go to the desktop's browser.
+TEST_F(FormMain, HelpShowsTheShippedPagesInTheHelpWindow)
 {
     auto window = Start("DashboardUrl=\r\n");
+    delete THelpWindow::Instance();
     QTest::mouseClick(Find<QToolButton>(window.get(), "HomeHelp"), Qt::LeftButton);
-    ASSERT_EQ(Opened.size(), 1);
-    EXPECT_TRUE(Opened[0].isLocalFile()) << qPrintable(Opened[0].toString());
-    EXPECT_TRUE(Opened[0].toLocalFile().endsWith("/help/help-kavora.html"));
-    EXPECT_TRUE(QFile::exists(Opened[0].toLocalFile()));
+    THelpWindow *help = THelpWindow::Instance();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->Page().toLocalFile().endsWith("/help/help-kavora.html")) << qPrintable(help->Page().toString());
+    EXPECT_TRUE(help->Browser()->toPlainText().contains("Getting started"));
+    EXPECT_TRUE(Opened.isEmpty()) << "nothing handed to the desktop";
+
+    help->hide();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_TRUE(help->isVisible()) << "F1 on the home screen";
+
+    help->close();
+    window->OpenDesigner(false);
+    QApplication::setActiveWindow(window.get()); // as a click into it does
+
+    window->Editor().ControlViewer()->setFocus();
+    QTest::keyClick(window->Editor().ControlViewer(), Qt::Key_F1);
+    EXPECT_TRUE(help->Page().toLocalFile().endsWith("/help/help-kvdesigner-toolbar.html"));
+    EXPECT_EQ(help->Page().fragment(), "toolbarfile");
+
+    emit help->Browser()->anchorClicked(QUrl("help-kvdesigner-layer-list.html"));
+    EXPECT_TRUE(help->Page().toLocalFile().endsWith("/help/help-kvdesigner-layer-list.html"));
+    emit help->Browser()->anchorClicked(QUrl("https://kavora.app/news"));
+    EXPECT_EQ(Opened, QList<QUrl>{QUrl("https://kavora.app/news")});
+    EXPECT_TRUE(help->Page().toLocalFile().endsWith("/help/help-kvdesigner-layer-list.html"));
+}
+
+TEST_F(FormMain, ADashboardTitleFromTheNetworkIsPlainText)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    TDashboardText text = TFormHome::InitialDashboard();
+    text.Title1 = "<span style=\"font-size:90px; color:#ff0000\">Big</span>";
+    window->Home().ShowDashboard(text);
+    auto *title = Find<QLabel>(window.get(), "TitleHelpers");
+    QApplication::processEvents();
+    const QImage shot = title->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_EQ(red, 0) << "the mark-up was drawn";
+    EXPECT_LT(title->sizeHint().height(), 40);
+}
+
+// The window goes down to 800 x 600 with the designer usable: the toolbar's buttons
+// scroll, the page keeps room, the home screen's cards fit.
+TEST_F(FormMain, TheWindowGoesDownTo800By600)
+{
+    auto window = Start("DashboardUrl=\r\n");
+    window->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    QWidget *panel = Find(window.get(), "HomePanel");
+    EXPECT_TRUE(window->Home().rect().contains(panel->geometry())) << "the cards fit";
+
+    window->OpenDesigner(true); // the widest row of buttons: the three steps
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    auto *pages = Find<QScrollArea>(window.get(), "TabPagesScroll");
+    ASSERT_NE(pages, nullptr);
+    QWidget *save = Find(window.get(), "TabEasyModePage")->findChild<QWidget *>("ButtonFileSaveImage");
+    // The last step is reachable: scrolled into view it lies inside the row.
+    pages->ensureWidgetVisible(save);
+    QApplication::processEvents();
+    const QRect shown(save->mapTo(pages->viewport(), QPoint(0, 0)), save->size());
+    EXPECT_TRUE(pages->viewport()->rect().contains(shown));
+    EXPECT_GE(window->Editor().ControlViewer()->viewport()->width(), 150) << "room for the page";
+}
+
+TEST_F(FormMain, TheWindowComesBackWhereAndHowItWasLeft)
+{
+    QRect left;
+    {
+        auto window = Start("DashboardUrl=\r\n");
+        window->setGeometry(60, 50, 900, 650);
+        QApplication::processEvents();
+        left = window->geometry();
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_TRUE(ReadAll(OptionsFile()).contains("WindowGeometry="));
+    {
+        auto window = Start(ReadAll(OptionsFile()));
+        EXPECT_EQ(window->geometry(), left);
+        window->showMaximized();
+        QApplication::processEvents();
+        EXPECT_TRUE(window->close());
+    }
+    auto window = Start(ReadAll(OptionsFile()));
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->normalGeometry(), left) << "and back to this size when restored";
 }
 
 TEST_F(FormMain, ADashboardLinkLoadsTheTemplateIntoTheStandardDesigner)
@@ -233,7 +329,7 @@ TEST_F(FormMain, ALayoutFromTheCommandLineOpensAsTheCurrentFileKeptInTheRecentLi
         EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Class, 4b.KvLayout*");
 
         // A template from the dashboard is no file: saving must not overwrite this one.
-        AnswerDialogs(mrYes);
+        AnswerDialogs(mrNo); // Don't save
         emit window->Home().LinkClicked("#openrc#RESTESSELO_NAMES1");
         EXPECT_EQ(window->Commands().FileDialog().OpenFilename(), QString());
         EXPECT_TRUE(window->close());

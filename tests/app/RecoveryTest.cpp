@@ -16,6 +16,7 @@
 #include "document/FileContainer.h"
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/commands/DocSession.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/files/FileDialog.h"
 
@@ -112,9 +113,9 @@ TEST_F(Recovery, ChangesAreCopiedOnTheIntervalAndTheSaveRemovesTheCopy)
     EXPECT_EQ(copy.GetLayers(0)->Caption(), "before switching away");
 
     const QString path = FDir.filePath("Class.KvLayout");
-    ASSERT_TRUE(window->Commands().SaveLayout(path));
+    ASSERT_TRUE(window->Commands().Session().SaveTo(path));
     EXPECT_TRUE(Copies().isEmpty());
-    EXPECT_EQ(window->windowTitle(), "Kavora - Beta3");
+    EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Class.KvLayout");
     QTest::qWait(150);
     EXPECT_TRUE(Copies().isEmpty()) << "a saved document is not copied";
 }
@@ -151,7 +152,7 @@ TEST_F(Recovery, WorkOfAKilledDesignerIsRestoredUnderItsFileNameMarkedAsChanged)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Klasse 4b.KvLayout");
     TDocView saved;
-    ASSERT_TRUE(saved.LoadFromFile(path) || saved.LayerCount() > 0);
+    ASSERT_TRUE(saved.LoadFromFile(path).Opened());
     ASSERT_EQ(saved.LayerCount(), 1);
     EXPECT_EQ(saved.GetLayers(0)->Caption(), "Restored work");
     EXPECT_TRUE(Copies().isEmpty());
@@ -191,7 +192,7 @@ TEST_F(Recovery, ADamagedCopyIsReportedAndKeptAside)
     auto window = Start("DashboardUrl=\r\n");
     ASSERT_TRUE(WaitFor([&] { return Asked.size() == 1; }));
     const QString kept = RecoveryDir() + "/damaged/" + QFileInfo(copy).fileName();
-    EXPECT_TRUE(Asked[0].startsWith("Kavora|The work from ")) << qPrintable(Asked[0]);
+    EXPECT_TRUE(Asked[0].startsWith("Error|The work from ")) << qPrintable(Asked[0]);
     EXPECT_TRUE(Asked[0].contains("(Klasse.KvLayout) cannot be restored")) << qPrintable(Asked[0]);
     EXPECT_TRUE(Asked[0].contains(kept)) << qPrintable(Asked[0]);
     EXPECT_EQ(ReadAll(kept), bytes.left(bytes.size() - 5));
@@ -208,7 +209,7 @@ TEST_F(Recovery, AFileFromTheCommandLineDoesNotReplaceRestoredWorkUnasked)
     auto window = Start("DashboardUrl=\r\n");
     window->OpenFile(other);
     ASSERT_EQ(Asked.size(), 2);
-    EXPECT_TRUE(Asked[1].contains("discard changes")) << qPrintable(Asked[1]);
+    EXPECT_EQ(Asked[1], "Confirmation|Save the changes to Klasse.KvLayout?");
     EXPECT_EQ(window->DocView().GetLayers(0)->Caption(), "Restored work");
     EXPECT_EQ(window->windowTitle(), "Kavora - Beta3 - Klasse.KvLayout*");
 }

@@ -107,9 +107,7 @@ TEST_F(CliFiles, ConvertWritesAV2FileAsV3WithItsImages)
     ASSERT_EQ(r.Exit, 0) << qPrintable(r.ErrLines.join('\n'));
     EXPECT_TRUE(r.ErrLines.isEmpty());
     TDocView view;
-    TMessages messages(view);
-    EXPECT_FALSE(view.LoadFromFile(v3)) << "a v3 file";
-    EXPECT_TRUE(messages.Messages.isEmpty());
+    EXPECT_EQ(view.LoadFromFile(v3).Status, TDocLoadStatus::Opened) << "a v3 file";
     ASSERT_EQ(view.LayerCount(), 3);
     EXPECT_EQ(view.GetLayers(2)->Caption(), QStringLiteral("Foto ä"));
     ASSERT_EQ(view.FileContainer()->Count(), 1);
@@ -137,12 +135,14 @@ TEST_F(CliFiles, FailuresAndUsageErrorsGiveOneLineOnStderr)
         int Exit;
         const char *Start;
     } cases[] = {
-        {{"info", Path("missing.KvLayout")}, 1, "kavora-render: Cannot open file"},
-        {{"info", Path("garbage.KvLayout")}, 1, "kavora-render: This version of layoutfile is not supported."},
-        {{"text", Path("garbage.KvLayout")}, 1, "kavora-render: This version of layoutfile is not supported."},
-        {{"text", Path("cut.KvLayout")}, 1, "kavora-render: Error in procedure TDocView.LoadFromStream"},
-        {{"convert", Path("cut.KvLayout"), Path("out.KvLayout")}, 1, "kavora-render: Error in procedure"},
-        {{"convert", Sample, Path("no folder/out.KvLayout")}, 1, "kavora-render: Cannot create file"},
+        {{"info", Path("missing.KvLayout")}, 1,
+         "kavora-render: missing.KvLayout cannot be opened: the file does not exist."},
+        {{"info", Path("garbage.KvLayout")}, 1, "kavora-render: garbage.KvLayout is not a Kavora layout."},
+        {{"text", Path("garbage.KvLayout")}, 1, "kavora-render: garbage.KvLayout is not a Kavora layout."},
+        {{"text", Path("cut.KvLayout")}, 1, "kavora-render: cut.KvLayout is damaged: it ends early."},
+        {{"convert", Path("cut.KvLayout"), Path("out.KvLayout")}, 1, "kavora-render: cut.KvLayout is damaged"},
+        {{"convert", Sample, Path("no folder/out.KvLayout")}, 1,
+         "kavora-render: out.KvLayout cannot be saved: no such file or directory."},
         {{"info"}, 2, "kavora-render: info: "},
         {{"info", Sample, Sample}, 2, "kavora-render: info: too many arguments"},
         {{"convert", Sample}, 2, "kavora-render: convert: "},

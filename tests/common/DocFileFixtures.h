@@ -44,22 +44,6 @@ inline QByteArray Payload(const QByteArray &AData)
     return Len(qint32(AData.size())) + AData;
 }
 
-// Records the view's messages while it lives.
-struct TMessages
-{
-    TDocView &View;
-    QStringList Messages;
-    QStringList Reasons;
-    explicit TMessages(TDocView &AView) : View(AView)
-    {
-        View.OnMessage = [this](const QString &AMessage, const QString &AReason) {
-            Messages.append(AMessage);
-            Reasons.append(AReason);
-        };
-    }
-    ~TMessages() { View.OnMessage = nullptr; }
-};
-
 inline QByteArray SaveToBytes(TDocView &AView)
 {
     QByteArray bytes;
@@ -69,12 +53,13 @@ inline QByteArray SaveToBytes(TDocView &AView)
     return bytes;
 }
 
-inline bool LoadFromBytes(TDocView &AView, const QByteArray &ABytes)
+inline TDocLoadResult LoadFromBytes(TDocView &AView, const QByteArray &ABytes,
+                                    const QString &AName = QStringLiteral("page.KvLayout"))
 {
     QBuffer buffer;
     buffer.setData(ABytes);
     buffer.open(QIODevice::ReadOnly);
-    return AView.LoadFromStream(buffer, QString());
+    return AView.LoadFromStream(buffer, AName);
 }
 
 // Names used by the sample.

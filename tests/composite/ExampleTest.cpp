@@ -53,7 +53,7 @@ TEST(Example, CommittedAndEmbeddedCopiesAreWhatTheEngineWrites)
 TEST(Example, LoadsAsA4LandscapeWithOneCompositeThatPreparesItsTiles)
 {
     TDocView view;
-    ASSERT_FALSE(view.LoadFromFile(TuExamples::ClassCompositeTemplate()));
+    ASSERT_EQ(view.LoadFromFile(TuExamples::ClassCompositeTemplate()).Status, TDocLoadStatus::Opened);
     EXPECT_EQ(view.DPI(), 300);
     EXPECT_EQ(qRound(view.Document()->Width()), 3508);
     EXPECT_EQ(qRound(view.Document()->Height()), 2480);

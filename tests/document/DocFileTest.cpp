@@ -20,10 +20,6 @@ using namespace KvDocFileTest;
 
 namespace {
 
-const QString CLoadError = QStringLiteral("Error in procedure TDocView.LoadFromStream");
-const QString CSaveError = QStringLiteral("Error in procedure TDocView.SaveToStream");
-const QString CVersionMessage = QStringLiteral("This version of layoutfile is not supported.");
-
 QByteArray ReadFile(const QString &APath)
 {
     QFile f(APath);
@@ -59,7 +55,6 @@ void PrintTo(const TItem &AItem, std::ostream *AOut)
 TEST(DocFileSave, EmptyDocumentIsTextZeroCountZeroAndNothingMore)
 {
     TDocView view;
-    TMessages messages(view);
     const QByteArray text = view.SaveToText(false, false).toUtf8();
     ASSERT_TRUE(text.startsWith("Version=KvLayout_v3\r\n"));
     ASSERT_TRUE(text.endsWith("LayerCount=0\r\n"));
@@ -70,7 +65,6 @@ TEST(DocFileSave, EmptyDocumentIsTextZeroCountZeroAndNothingMore)
     const QString path = dir.filePath(QStringLiteral("leer.KvLayout"));
     EXPECT_TRUE(view.SaveToFile(path));
     EXPECT_EQ(ReadFile(path), expected);
-    EXPECT_TRUE(messages.Messages.isEmpty());
 }
 
 TEST(DocFileSave, RoundTripKeepsEveryKindNonAsciiNamesAndTheUsedFiles)
@@ -80,9 +74,7 @@ TEST(DocFileSave, RoundTripKeepsEveryKindNonAsciiNamesAndTheUsedFiles)
     source.UndoReset();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Klassenfoto ä.KvLayout"));
-    TMessages sourceMessages(source);
     ASSERT_TRUE(source.SaveToFile(path));
-    EXPECT_TRUE(sourceMessages.Messages.isEmpty());
     EXPECT_EQ(source.UndoList()->UndoList().size(), 0) << "saving empties the undo list";
 
     // The cleaning dropped only the item that no layer uses; the tile image of the
@@ -96,9 +88,8 @@ TEST(DocFileSave, RoundTripKeepsEveryKindNonAsciiNamesAndTheUsedFiles)
     TDocView loaded;
     loaded.UndoReset();
     loaded.UndoAdd();
-    TMessages messages(loaded);
-    EXPECT_FALSE(loaded.LoadFromFile(path));
-    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Reasons.join('\n'));
+    const TDocLoadResult result = loaded.LoadFromFile(path);
+    EXPECT_EQ(result.Status, TDocLoadStatus::Opened) << qPrintable(result.Message() + result.Detail);
     EXPECT_EQ(loaded.UndoList()->UndoList().size(), 0) << "loading empties the undo list";
     EXPECT_EQ(loaded.SaveToText(false, false), source.SaveToText(false, false));
     EXPECT_EQ(Items(loaded), kept);
@@ -150,7 +141,7 @@ TEST(DocFileSave, PlaceholderImageEmbedsNothingAndOtherTagsAreLeftAlone)
     EXPECT_EQ(names, QStringList({"/a/unused.png", "/a/used.png"}));
 }
 
-TEST(DocFileSave, AFailedWriteKeepsThePreviousFileAndShowsTheMessage)
+TEST(DocFileSave, AFailedWriteKeepsThePreviousFileAndTheHistoryAndSaysWhy)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.KvLayout"));
@@ -167,7 +158,10 @@ TEST(DocFileSave, AFailedWriteKeepsThePreviousFileAndShowsTheMessage)
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919) >> 3);
     bigger.FileContainer()->ItemOfFilename("composite_Q1W2.png")->Stream = noise;
-    TMessages messages(bigger);
+    bigger.UndoReset();
+    bigger.LayerAdd(TLayerType::Rectangle);
+    bigger.UndoAdd();
+    TDocSaveResult result;
     {
         rlimit old{};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -175,17 +169,17 @@ TEST(DocFileSave, AFailedWriteKeepsThePreviousFileAndShowsTheMessage)
         rlimit limit = old;
         limit.rlim_cur = 16 * 1024;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        EXPECT_FALSE(bigger.SaveToFile(path));
+        result = bigger.SaveToFile(path);
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
     }
-    EXPECT_EQ(messages.Messages, QStringList({CSaveError}));
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.Message().startsWith("page.KvLayout cannot be saved: ")) << qPrintable(result.Message());
+    EXPECT_TRUE(bigger.CanUndo()) << "the changes are not saved";
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.KvLayout"})) << "no partial file remains";
     TDocView reread;
-    TMessages rereadMessages(reread);
-    reread.LoadFromFile(path);
-    EXPECT_TRUE(rereadMessages.Messages.isEmpty());
+    EXPECT_TRUE(reread.LoadFromFile(path).Opened());
     EXPECT_EQ(reread.LayerCount(), previous.LayerCount());
 }
 
@@ -232,42 +226,55 @@ TEST(DocFileSave, AWritableFileInAFolderWithoutRoomForNewFilesIsWrittenInPlace)
 
     TDocView view;
     BuildSample(view);
-    TMessages messages(view);
     {
         TReadOnlyFolder readOnly(dir.path());
         QFile probe(dir.filePath(QStringLiteral("probe")));
         ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder must refuse new files";
-        EXPECT_TRUE(view.SaveToFile(path));
+        const TDocSaveResult inPlace = view.SaveToFile(path);
+        EXPECT_TRUE(inPlace) << qPrintable(inPlace.Message());
         // A file that does not exist yet still cannot be made.
-        EXPECT_THROW(view.SaveToFile(dir.filePath(QStringLiteral("new.KvLayout"))), EKvError);
+        const TDocSaveResult refused = view.SaveToFile(dir.filePath(QStringLiteral("new.KvLayout")));
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.Message(), "new.KvLayout cannot be saved: permission denied.");
     }
-    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Reasons.join('\n'));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.KvLayout"}));
     TDocView reread;
-    TMessages rereadMessages(reread);
-    reread.LoadFromFile(path);
-    EXPECT_TRUE(rereadMessages.Messages.isEmpty());
+    EXPECT_TRUE(reread.LoadFromFile(path).Opened());
     EXPECT_EQ(reread.SaveToText(false, false), view.SaveToText(false, false));
 }
 
-TEST(DocFileSave, StreamErrorsShowTheMessageAndCreationErrorsReachTheCaller)
+TEST(DocFileSave, WhatCannotBeWrittenOrOpenedFailsWithItsReason)
 {
     TDocView view;
     BuildSample(view);
-    TMessages messages(view);
     // A name with a line break cannot be stored in the container header.
     view.FileContainer()->Items(0)->Filename = "two\nlines.png";
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(view.SaveToStream(buffer, QString()));
-    EXPECT_EQ(messages.Messages, QStringList({CSaveError}));
+    const TDocSaveResult stream = view.SaveToStream(buffer, QStringLiteral("page.KvLayout"));
+    EXPECT_FALSE(stream);
+    EXPECT_TRUE(stream.Message().startsWith("page.KvLayout cannot be saved: the file name")) << qPrintable(stream.Message());
 
-    messages.Messages.clear();
     QTemporaryDir dir;
-    EXPECT_THROW(view.SaveToFile(dir.filePath("missing folder/page.KvLayout")), EKvError);
-    EXPECT_TRUE(messages.Messages.isEmpty());
-    EXPECT_THROW(view.LoadFromFile(dir.filePath("none.KvLayout")), EKvError);
+    const TDocSaveResult folder = view.SaveToFile(dir.filePath("missing folder/page.KvLayout"));
+    EXPECT_FALSE(folder);
+    EXPECT_EQ(folder.Message(), "page.KvLayout cannot be saved: no such file or directory.");
+
+    const struct
+    {
+        QString Path;
+        const char *Message;
+    } opens[] = {
+        {dir.filePath("none.KvLayout"), "none.KvLayout cannot be opened: the file does not exist."},
+        {dir.path(), "cannot be opened: it is a folder."},
+    };
+    for (const auto &o : opens) {
+        const TDocLoadResult result = view.LoadFromFile(o.Path);
+        EXPECT_EQ(result.Failure, TDocLoadFailure::CannotOpen);
+        EXPECT_TRUE(result.Message().endsWith(QLatin1String(o.Message))) << qPrintable(result.Message());
+    }
+    EXPECT_EQ(view.LayerCount(), 8) << "the document stays";
 }
 
 TEST(DocFileLoad, V2FileLoadsWithItsImagesAndReportsV2)
@@ -278,9 +285,7 @@ TEST(DocFileLoad, V2FileLoadsWithItsImagesAndReportsV2)
     TFileItem *stale = view.FileContainer()->Add();
     stale->Filename = QStringLiteral("C:\\Bilder\\Schüler 1.jpg");
     stale->Stream = Png(9, 9, Qt::black);
-    TMessages messages(view);
-    EXPECT_TRUE(LoadFromBytes(view, V2File()));
-    EXPECT_TRUE(messages.Messages.isEmpty()) << qPrintable(messages.Reasons.join('\n'));
+    EXPECT_EQ(LoadFromBytes(view, V2File()).Status, TDocLoadStatus::OpenedOlderVersion);
     EXPECT_EQ(view.Document()->Width(), 1000);
     EXPECT_EQ(view.Units(), TuUnits::Inch);
     EXPECT_EQ(view.OutputFormat, ".png");
@@ -305,9 +310,7 @@ TEST(DocFileLoad, V2FileLoadsWithItsImagesAndReportsV2)
     const QByteArray v3 = SaveToBytes(view);
     ASSERT_TRUE(v3.startsWith("Version=KvLayout_v3\r\n"));
     TDocView again;
-    TMessages againMessages(again);
-    EXPECT_FALSE(LoadFromBytes(again, v3));
-    EXPECT_TRUE(againMessages.Messages.isEmpty());
+    EXPECT_EQ(LoadFromBytes(again, v3).Status, TDocLoadStatus::Opened);
     EXPECT_EQ(again.SaveToText(false, false), view.SaveToText(false, false));
     EXPECT_EQ(Items(again), Items(view));
 }
@@ -315,18 +318,16 @@ TEST(DocFileLoad, V2FileLoadsWithItsImagesAndReportsV2)
 TEST(DocFileLoad, V2ImageLayerWithoutAStoredImageGetsNoItem)
 {
     TDocView view;
-    TMessages messages(view);
-    EXPECT_TRUE(LoadFromBytes(view, V2File(QByteArray())));
-    EXPECT_TRUE(messages.Messages.isEmpty());
+    EXPECT_EQ(LoadFromBytes(view, V2File(QByteArray())).Status, TDocLoadStatus::OpenedOlderVersion);
     EXPECT_EQ(view.LayerCount(), 3);
     EXPECT_EQ(view.FileContainer()->Count(), 0);
     EXPECT_TRUE(view.GetLayers(2)->Bitmap.isNull());
 }
 
-// Every kind of bad input shows its message once and leaves an empty document: no
-// layers, no stored files, no snapshots. Lengths are checked against the bytes left,
-// so a huge length fails at once instead of allocating.
-TEST(DocFileLoad, BadInputGivesTheMessageAndAnEmptyDocument)
+// Every kind of bad input fails with its reason in plain words, naming the file, and
+// leaves the document exactly as it was: layers, stored files, history. Lengths are
+// checked against the bytes left, so a huge length fails at once instead of allocating.
+TEST(DocFileLoad, BadInputFailsWithItsReasonAndLeavesTheDocumentAsItWas)
 {
     TDocView sample;
     BuildSample(sample);
@@ -335,27 +336,43 @@ TEST(DocFileLoad, BadInputGivesTheMessageAndAnEmptyDocument)
     QByteArray badValue = text;
     badValue.replace("DPI=254", "DPI=abc");
     const QByteArray v2 = V2Text() + '\0';
+    // What a photo renamed to .KvLayout starts with.
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18);
+    const QString notALayout = QStringLiteral("page.KvLayout is not a Kavora layout.");
+    const QString endsEarly = QStringLiteral("page.KvLayout is damaged: it ends early.");
+    using F = TDocLoadFailure;
     struct Case
     {
         const char *Name;
         QByteArray Bytes;
+        TDocLoadFailure Failure;
         QString Message;
     };
     const Case cases[] = {
-        {"empty file", QByteArray(), CVersionMessage},
-        {"garbage", QByteArray("\x89\x01\xfe garbage \x00\x17 more", 22), CVersionMessage},
-        {"unknown version", "Version=KvLayout_v9\r\n" + QByteArray(1, '\0') + "Count=0\r\n" + '\0', CVersionMessage},
-        {"truncated", good.left(good.size() - 10), CLoadError},
-        {"count exceeds the payloads", text + '\0' + "Count=3\r\n" + '\0' + Payload("abc"), CLoadError},
-        {"negative length", text + '\0' + "Count=1\r\n" + '\0' + Len(-5) + "abcdef", CLoadError},
-        {"length past the end", text + '\0' + "Count=1\r\n" + '\0' + Len(1000) + "abc", CLoadError},
-        {"huge length", text + '\0' + "Count=1\r\n" + '\0' + Len(0x7fffffff) + "abc", CLoadError},
-        {"huge count", text + '\0' + "Count=2000000000\r\n" + '\0', CLoadError},
-        {"count not a number", text + '\0' + "Count=zwei\r\n" + '\0', CLoadError},
-        {"no container header", text + '\0', CLoadError},
-        {"malformed layout value", badValue + '\0' + "Count=0\r\n" + '\0', CLoadError},
-        {"v2 without its images", v2 + Payload("p1") + Payload("p2"), CLoadError},
-        {"v2 image that does not decode", V2File("certainly not a PNG or JPEG file"), CLoadError},
+        {"empty file", QByteArray(), F::NotALayout, notALayout},
+        {"a JPEG", jpeg + QByteArray(2000, 'x'), F::NotALayout, notALayout},
+        {"garbage", QByteArray("\x89\x01\xfe garbage \x00\x17 more", 22), F::NotALayout, notALayout},
+        {"another version", "Version=Kv_v1\r\n" + QByteArray(1, '\0') + "Count=0\r\n" + '\0', F::NotALayout,
+         notALayout},
+        {"newer version", "Version=KvLayout_v9\r\n" + QByteArray(1, '\0') + "Count=0\r\n" + '\0', F::NewerVersion,
+         "page.KvLayout was made by a newer version of Kavora."},
+        {"truncated", good.left(good.size() - 10), F::EndsEarly, endsEarly},
+        {"cut in the layout text", good.left(200), F::EndsEarly, endsEarly},
+        {"no container header", text + '\0', F::EndsEarly, endsEarly},
+        {"count exceeds the payloads", text + '\0' + "Count=3\r\n" + '\0' + Payload("abc"), F::EndsEarly, endsEarly},
+        {"length past the end", text + '\0' + "Count=1\r\n" + '\0' + Len(1000) + "abc", F::EndsEarly, endsEarly},
+        {"huge length", text + '\0' + "Count=1\r\n" + '\0' + Len(0x7fffffff) + "abc", F::EndsEarly, endsEarly},
+        {"huge count", text + '\0' + "Count=2000000000\r\n" + '\0', F::EndsEarly, endsEarly},
+        {"v2 without its images", v2 + Payload("p1") + Payload("p2"), F::EndsEarly, endsEarly},
+        {"v2 text only", v2, F::EndsEarly, endsEarly},
+        {"negative length", text + '\0' + "Count=1\r\n" + '\0' + Len(-5) + "abcdef", F::BadContainer,
+         "page.KvLayout is damaged: its list of embedded files cannot be read."},
+        {"count not a number", text + '\0' + "Count=zwei\r\n" + '\0', F::BadContainer,
+         "page.KvLayout is damaged: its list of embedded files cannot be read."},
+        {"malformed layout value", badValue + '\0' + "Count=0\r\n" + '\0', F::BadValue,
+         "page.KvLayout is damaged: a setting in it cannot be read."},
+        {"v2 image that does not decode", V2File("certainly not a PNG or JPEG file"), F::BadImage,
+         "page.KvLayout is damaged: an embedded picture cannot be read."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -364,19 +381,15 @@ TEST(DocFileLoad, BadInputGivesTheMessageAndAnEmptyDocument)
         view.UndoReset();
         view.LayerAdd(TLayerType::Rectangle);
         view.UndoAdd();
-        TMessages messages(view);
-        LoadFromBytes(view, c.Bytes);
-        EXPECT_EQ(messages.Messages, QStringList({c.Message}));
-        EXPECT_EQ(view.LayerCount(), 0);
-        EXPECT_EQ(view.FileContainer()->Count(), 0);
-        EXPECT_EQ(view.UndoList()->UndoList().size(), 0);
+        const QString document = view.SaveToText(false, false);
+        const QList<TItem> items = Items(view);
+        const QStringList history = view.UndoList()->UndoList();
+        const TDocLoadResult result = LoadFromBytes(view, c.Bytes);
+        EXPECT_EQ(result.Status, TDocLoadStatus::Failed);
+        EXPECT_EQ(result.Failure, c.Failure);
+        EXPECT_EQ(result.Message(), c.Message);
+        EXPECT_EQ(view.SaveToText(false, false), document);
+        EXPECT_EQ(Items(view), items);
+        EXPECT_EQ(view.UndoList()->UndoList(), history);
     }
-}
-
-TEST(DocFileLoad, V2ResultStaysTrueWhenTheOlderFileFails)
-{
-    TDocView view;
-    TMessages messages(view);
-    EXPECT_TRUE(LoadFromBytes(view, V2Text() + '\0'));
-    EXPECT_EQ(messages.Messages, QStringList({CLoadError}));
 }

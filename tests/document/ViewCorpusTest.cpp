@@ -12,8 +12,7 @@ using namespace KvDocFileTest;
 
 namespace {
 
-// Seeds named after what they show: view-ok-* load without a message, view-bad-*
-// with exactly one.
+// Seeds named after what they show: view-ok-* load, view-bad-* fail.
 QList<QPair<QString, QByteArray>> ViewSeeds()
 {
     TDocView sample;
@@ -43,14 +42,14 @@ TEST(ViewLoaderCorpus, EveryInputPassesTheLoaderChecks)
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        int messages = -1;
+        bool failed = false;
         EXPECT_EQ(KvFuzzViewLoader(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()),
-                                   &messages),
+                                   &failed),
                   QString());
         if (name.startsWith("view-ok-")) {
-            EXPECT_EQ(messages, 0);
+            EXPECT_FALSE(failed);
         } else if (name.startsWith("view-bad-") || name.startsWith("container-")) {
-            EXPECT_EQ(messages, 1);
+            EXPECT_TRUE(failed);
         }
     }
 }

@@ -341,7 +341,7 @@ TEST_F(RecoveryStoreTest, DamagedCopiesAreReportedAndKeptAside)
     }
 }
 
-TEST_F(RecoveryStoreTest, CopyWithAnUnreadableValueFailsToLoadAndTheViewStaysEmpty)
+TEST_F(RecoveryStoreTest, CopyWithAnUnreadableValueFailsToLoadAndTheViewStaysAsItWas)
 {
     const QString id = LeaveCopy(Folder(), "lost");
     const QString copyName = Folder() + "/" + id + ".KvLayout";
@@ -358,9 +358,12 @@ TEST_F(RecoveryStoreTest, CopyWithAnUnreadableValueFailsToLoadAndTheViewStaysEmp
     EXPECT_EQ(dead.at(0).Damage, QString());
     TDocView view;
     BuildSmall(view, "before");
+    const QString before = view.SaveToText(false, false);
     const QString failure = TuRecoveryCopy::Load(view, dead.at(0).CopyFilename);
-    EXPECT_TRUE(failure.startsWith("Error in procedure TDocView.LoadFromStream")) << failure.toStdString();
-    EXPECT_EQ(view.LayerCount(), 0);
+    EXPECT_TRUE(failure.startsWith(QFileInfo(dead.at(0).CopyFilename).fileName() +
+                                   " is damaged: a setting in it cannot be read. (Invalid value of SizeX"))
+        << failure.toStdString();
+    EXPECT_EQ(view.SaveToText(false, false), before);
 }
 
 TEST_F(RecoveryStoreTest, UnreadableDescriptionStillOffersTheCopy)

@@ -255,13 +255,11 @@ TEST(LayerPaint, ZeroCharactersInTextsSaveLoadAndPaintTheSame)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nul.KvLayout"));
-    QStringList messages;
-    view->OnMessage = [&](const QString &AMessage, const QString &AReason) { messages << AMessage + AReason; };
-    ASSERT_TRUE(view->SaveToFile(path));
+    const TDocSaveResult saved = view->SaveToFile(path);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
     TDocView loaded;
-    loaded.OnMessage = view->OnMessage;
-    loaded.LoadFromFile(path);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const TDocLoadResult result = loaded.LoadFromFile(path);
+    EXPECT_TRUE(result.Opened()) << (result.Message() + result.Detail).toStdString();
     ASSERT_EQ(loaded.LayerCount(), 3);
     EXPECT_EQ(loaded.Notes, view->Notes);
     EXPECT_EQ(loaded.Placeholders, view->Placeholders);

@@ -21,7 +21,7 @@ TEST(SchoolPreflight, FindsExactlyWhatWasPlanted)
     const QString layout = WriteTemplate(QDir(dir.path()));
     ASSERT_FALSE(index.isEmpty());
     TDocView templ;
-    ASSERT_FALSE(templ.LoadFromFile(layout));
+    ASSERT_EQ(templ.LoadFromFile(layout).Status, TDocLoadStatus::Opened);
 
     TSchool school = TSchool::Read(index);
     ASSERT_TRUE(school.BadRows.isEmpty());

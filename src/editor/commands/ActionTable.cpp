@@ -2,9 +2,8 @@
 
 #include <QAction>
 #include <QWidget>
-#include <memory>
 
-#include "editor/dialogs/Dlg.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/dialogs/Icons.h"
 #include "global/Errors.h"
 
@@ -20,18 +19,6 @@ QString TuActionTable::HintWithShortcut(const QString &AHint, const QList<QKeySe
     if (AShortcuts.isEmpty() || AHint.isEmpty())
         return AHint;
     return QStringLiteral("%1 (%2)").arg(AHint, AShortcuts.constFirst().toString(QKeySequence::NativeText));
-}
-
-void TuActionTable::ShowError(QWidget *AHost, const QString &AMessage)
-{
-    try {
-        const std::unique_ptr<TuDlg> dlg = TuDlgEx::CreateDlg();
-        if (AHost)
-            dlg->MainForm = AHost->window();
-        dlg->MsgOK(QStringLiteral("Error"), AMessage).Show();
-    } catch (...) {
-        // Nothing more can be told.
-    }
 }
 
 QAction *TuActionTable::Add(TActionRow ARow)
@@ -101,11 +88,7 @@ void TuActionTable::Run(const TEntry &AEntry)
         if (after && OnUndoAdd)
             OnUndoAdd();
     } catch (...) {
-        const QString text = EKvError::CurrentReason();
-        if (OnError)
-            OnError(text);
-        else
-            ShowError(ErrorHost, text);
+        TuErrorPresenter::Show(ErrorHost, QStringLiteral("%1: %2").arg(row.Caption, EKvError::CurrentReason()));
     }
     AfterRun();
 }

@@ -2,8 +2,8 @@
 // A table of named commands: each row gives the action's name, category, caption, hint,
 // shortcuts, icon, whether it is possible now (the engine's check-only calls), whether
 // it is on, what it does, and when the undo snapshot is taken. The table makes the
-// QActions, runs them with their snapshots and turns every error into a message, and
-// recomputes enabled and checked states when asked (at idle time).
+// QActions, runs them with their snapshots and hands every error to the error presenter,
+// and recomputes enabled and checked states when asked (at idle time).
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -54,13 +54,8 @@ public:
     std::function<void()> OnBeforeRun;
     // Runs after every command instead of Update (an owner that keeps more states).
     std::function<void()> OnAfterRun;
-    // A command failed; AMessage is the reason as one line. Without a handler the
-    // message is shown over ErrorHost's window.
-    std::function<void(const QString &AMessage)> OnError;
+    // A command that fails is told over this widget's window, "Caption: reason".
     QWidget *ErrorHost = nullptr;
-
-    // An OK message titled "Error" over AHost's window (nullptr: the main window).
-    static void ShowError(QWidget *AHost, const QString &AMessage);
 
     // The hint followed by the first shortcut in the platform's notation.
     static QString HintWithShortcut(const QString &AHint, const QList<QKeySequence> &AShortcuts);

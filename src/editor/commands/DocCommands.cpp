@@ -11,6 +11,7 @@
 #include "document/UndoStringList.h"
 #include "editor/canvas/PageBounds.h"
 #include "editor/commands/ActionTable.h"
+#include "editor/commands/DocSession.h"
 #include "editor/commands/EditorControls.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/TilePreparation.h"
@@ -24,9 +25,6 @@
 namespace {
 
 const QString CLayoutExt = QStringLiteral(".KvLayout");
-const QString CMessageOlderVersion = QStringLiteral(
-    "Important|\"%s\" was created with an older version of the designer. An edited version can not be opened "
-    "again in the older version. Please use \"Save as...\" to leave the original file usable to the older version.  ");
 // Both letter cases: the pickers match patterns case-sensitively on this platform.
 const QString CImageFilter = QStringLiteral("Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG");
 // A pause this long after a move key ends the burst of moves that makes one undo step.
@@ -68,6 +66,12 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
     FFileDialog->InitFileDialogs(QStringLiteral("Open layout"), QStringLiteral("Save layout"),
                                  QStringLiteral("KvLayout"), QStringLiteral("Layout file"), CLayoutExt);
     FFileDialog->InitStyle(*FDlg);
+    FSession = std::make_unique<TDocSession>(AEditor, *FFileDialog);
+    FSession->OnSync = [this] {
+        FlushNudge();
+        FFileDialog->SetIsModified(CanUndo());
+    };
+    FSession->OnChanged = [this] { Update(); };
     CreateActions();
     CreateKeyActions();
     FFileDialog->InitActions(Action(QStringLiteral("ActionFileNew")), Action(QStringLiteral("ActionFileOpen")),
@@ -115,13 +119,13 @@ void TDocCommands::CreateActions()
     add({"ActionFileNew", "File", "New", "Start new empty document...", {QKeySequence::New}, "document-new", false, none,
          {}, {}, [this] { NewDocument(); }});
     add({"ActionFileOpen", "File", "Open", "Open document...", {QKeySequence::Open}, "document-open", false, none, {},
-         {}, [this] { OpenDocument(); }});
+         {}, [this] { FSession->OpenPicked(); }});
     add({"ActionFileOpenMru", "File", "Recent", "Select document to open from recently list...", {},
-         "document-open-recent", false, none, {}, {}, [this] { OpenRecentDocument(); }});
+         "document-open-recent", false, none, {}, {}, [this] { FSession->OpenRecent(); }});
     add({"ActionFileSave", "File", "Save", "Save document", {QKeySequence::Save}, "document-save", false, none, {}, {},
-         [this] { SaveDocument(); }});
+         [this] { FSession->Save(); }});
     add({"ActionFileSaveAs", "File", "Save as", "Save document under a new filename...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-         "document-save-as", false, none, {}, {}, [this] { SaveDocumentAs(); }});
+         "document-save-as", false, none, {}, {}, [this] { FSession->SaveAs(); }});
     add({"ActionFileSaveImage", "File", "Save image", "Save image of document...",
          {QKeySequence(Qt::CTRL | Qt::Key_E)}, "document-export", false, none, {}, {}, [this] { SaveImageAs(); }});
     add({"ActionDocProperties", "File", "Document", "Edit document properties", {}, "document-properties", false, undo,
@@ -271,6 +275,7 @@ void TDocCommands::Update()
     FTable->Update();
     FKeyTable->Update();
     FFileDialog->SetIsModified(CanUndo());
+    FFileDialog->SetSaveAlwaysAsks(FView.Options.Contains(TDocViewOption::EasyModeTab));
 }
 
 bool TDocCommands::CanUndo() const
@@ -285,108 +290,9 @@ void TDocCommands::SetNudgeBurstMs(int AValue)
 
 // --- document files ---------------------------------------------------------------------------
 
-bool TDocCommands::LoadLayout(const QString &APath, const QString &APreviousFilename)
-{
-    if (!QFileInfo(APath).isFile()) {
-        FFileDialog->SetOpenFilename(APreviousFilename);
-        throw EKvError(QStringLiteral("Cannot open file \"%1\": the file does not exist").arg(APath));
-    }
-    // The loader reports its failures as messages; a page it could not read keeps no
-    // file name, so Save cannot overwrite the file with the empty page.
-    bool failed = false;
-    const QMetaObject::Connection watch = connect(&FEditor.Signals(), &TDocViewSignals::MessageRaised, this,
-                                                  [&failed] { failed = true; });
-    bool olderVersion = false;
-    try {
-        olderVersion = FView.LoadFromFile(APath);
-    } catch (...) {
-        disconnect(watch);
-        FFileDialog->SetOpenFilename(APreviousFilename);
-        throw;
-    }
-    disconnect(watch);
-    if (failed) {
-        FFileDialog->ClearFilename();
-        FView.UndoReset();
-        return false;
-    }
-    // The loaded state is the base of the history: any change after it counts.
-    FView.UndoReset();
-    Update();
-    if (olderVersion) {
-        QString message = CMessageOlderVersion;
-        message.replace(QLatin1String("%s"), APath);
-        Dlg().MsgOK(message).Show();
-    }
-    return true;
-}
-
-bool TDocCommands::OpenLayout(const QString &APath, bool AConfirmDiscard)
-{
-    FlushNudge();
-    Update();
-    if (AConfirmDiscard && !FFileDialog->ConfirmDiscardChanges())
-        return false;
-    const QString previous = FFileDialog->OpenFilename();
-    FFileDialog->SetOpenFilename(APath);
-    FFileDialog->AddToMru();
-    return LoadLayout(FFileDialog->OpenFilename(), previous);
-}
-
-void TDocCommands::OpenDocument()
-{
-    const QString previous = FFileDialog->OpenFilename();
-    if (FFileDialog->Open())
-        LoadLayout(FFileDialog->OpenFilename(), previous);
-}
-
-void TDocCommands::OpenRecentDocument()
-{
-    if (!FFileDialog->ConfirmDiscardChanges())
-        return;
-    const QString previous = FFileDialog->OpenFilename();
-    const QString path = FFileDialog->ShowMruDialog();
-    if (!path.isEmpty())
-        LoadLayout(path, previous);
-}
-
-bool TDocCommands::SaveLayout(const QString &APath)
-{
-    // Saving empties the history first; a save that fails must not make the unsaved
-    // changes look saved.
-    const TuUndoStringList history = *FView.UndoList();
-    bool saved = false;
-    try {
-        saved = FView.SaveToFile(APath);
-    } catch (...) {
-        *FView.UndoList() = history;
-        throw;
-    }
-    if (!saved) {
-        *FView.UndoList() = history;
-        return false;
-    }
-    FView.UndoReset();
-    Update();
-    return true;
-}
-
-void TDocCommands::SaveDocument()
-{
-    const QString path = FFileDialog->SaveFilename();
-    if (!path.isEmpty())
-        SaveLayout(path);
-}
-
-void TDocCommands::SaveDocumentAs()
-{
-    if (FFileDialog->SaveAs())
-        SaveLayout(FFileDialog->SaveFilename());
-}
-
 void TDocCommands::NewDocument()
 {
-    if (!FFileDialog->ConfirmDiscardChanges())
+    if (!FSession->ConfirmSaveChanges())
         return;
     if (!ShowPageSettings(true))
         return;
@@ -484,12 +390,5 @@ void TDocCommands::FilesDropped(const QStringList &APaths)
     if (layout.isEmpty())
         return;
     // Out of the drop event: the questions and the loading run their own event loops.
-    QTimer::singleShot(0, this, [this, layout] {
-        try {
-            OpenLayout(layout, true);
-        } catch (...) {
-            TuActionTable::ShowError(FHost, EKvError::CurrentReason());
-        }
-        Update();
-    });
+    QTimer::singleShot(0, this, [this, layout] { FSession->OpenAsked(layout); });
 }

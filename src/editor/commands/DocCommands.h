@@ -13,6 +13,7 @@ class QAction;
 class QTimer;
 class QWidget;
 class IEditorControls;
+class TDocSession;
 class TDocView;
 class TuActionTable;
 class TuDlg;
@@ -42,14 +43,9 @@ public:
     // Enabled and checked states of every command, and the file controller's.
     void Update();
 
-    // Opens a layout file the user chose outside the pickers (command line, drop):
-    // after the discard question when AConfirmDiscard, it is loaded, becomes the
-    // current file and enters the recent list. False when it was not loaded. A file
-    // that cannot be opened throws after the previous file name is restored.
-    bool OpenLayout(const QString &APath, bool AConfirmDiscard);
-    // Writes the layout to APath; the history restarts from the saved state. On a
-    // failure the history and the modified state stay as they were.
-    bool SaveLayout(const QString &APath);
+    // Opening, saving and starting from a template, with the "save the changes?"
+    // question; the file commands and the hosts (command line, dashboard) use it.
+    TDocSession &Session() const { return *FSession; }
     // The page as a picture, JPEG or PNG by the extension, a JPEG at JpegQuality.
     void SaveImage(const QString &APath);
     // The JPEG quality of saved pages (the application's setting); unset: the encoder's
@@ -69,12 +65,7 @@ public:
 private:
     void CreateActions();
     void CreateKeyActions();
-    bool LoadLayout(const QString &APath, const QString &APreviousFilename);
     void NewDocument();
-    void OpenDocument();
-    void OpenRecentDocument();
-    void SaveDocument();
-    void SaveDocumentAs();
     void SaveImageAs();
     bool ShowPageSettings(bool ANewDocument);
     void AddLayer(int ALayerType);
@@ -88,6 +79,7 @@ private:
     TuActionTable *FTable = nullptr;
     TuActionTable *FKeyTable = nullptr;
     TuFileDialog *FFileDialog = nullptr;
+    std::unique_ptr<TDocSession> FSession;
     QTimer *FNudgeTimer = nullptr;
     bool FNudgePending = false;
 };

@@ -17,7 +17,6 @@ TDocViewSignals::TDocViewSignals(TDocView &AView, QObject *AParent)
     FView.OnUpdateSelection = [this] { emit SelectionChanged(); RequestIdle(); };
     FView.OnRefreshProperties = [this] { emit PropertiesChanged(); };
     FView.OnInitView = [this](bool AResetScale) { emit ViewInitialized(AResetScale); RequestIdle(); };
-    FView.OnMessage = [this](const QString &AMessage, const QString &AReason) { emit MessageRaised(AMessage, AReason); };
     FView.OnSelectionDragging = [this] { return SelectionDragging; };
     // Enabled states follow the user's input without a busy idle loop.
     QCoreApplication::instance()->installEventFilter(this);
@@ -30,7 +29,6 @@ TDocViewSignals::~TDocViewSignals()
     FView.OnUpdateSelection = nullptr;
     FView.OnRefreshProperties = nullptr;
     FView.OnInitView = nullptr;
-    FView.OnMessage = nullptr;
     FView.OnSelectionDragging = nullptr;
 }
 

@@ -36,8 +36,6 @@ signals:
     // Units or resolution changed.
     void PropertiesChanged();
     void ViewInitialized(bool AResetScale);
-    // A fixed message of a file operation and the reason behind it.
-    void MessageRaised(const QString &AMessage, const QString &AReason);
     // The editor asks the property editor to load itself from the selection.
     void PropFromViewRequested();
     // The application is idle: commands recompute their enabled and checked states.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "editor/core/Browser.h"
+#include "editor/core/HelpWindow.h"
 #include "global/Path.h"
 
 namespace {
@@ -61,4 +63,13 @@ QUrl TuHelp::PageUrl(const QString &AHelpUrl, const QString &AAnchor)
     if (!fragment.isEmpty())
         url.setFragment(fragment);
     return url;
+}
+
+void TuHelp::Show(const QString &AHelpUrl, const QString &AAnchor, QWidget *AOwner)
+{
+    const QUrl page = PageUrl(AHelpUrl, AAnchor);
+    if (page.isLocalFile())
+        THelpWindow::ShowPage(page, AOwner);
+    else
+        TuBrowser::OpenUrl(page);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Where help comes from: HTML pages shipped with the program (a "help" folder next to
-// the binary, or the installed share/kavora/help), so help works without a network;
-// the maker's web site when they are missing. A help address is a base plus a page
+// the binary, or the installed share/kavora/help), shown in the built-in help window,
+// so help works without a network or a browser; the maker's web site when they are
+// missing. A help address is a base plus a page
 // anchor such as "/help-kvdesigner-toolbar#toolbarfile" or "help-kvdesigner-page-dialog".
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+class QWidget;
 
 namespace TuHelp {
 
@@ -22,5 +25,8 @@ QString DefaultHelpUrl();
 // under a local folder the page is its .html file ("/help-kavora/" is
 // help-kavora.html), and the part after "#" stays the fragment.
 QUrl PageUrl(const QString &AHelpUrl, const QString &AAnchor);
+// Shows the page of AAnchor: a shipped page in the help window (beside AOwner's
+// window), a web page in the desktop's browser.
+void Show(const QString &AHelpUrl, const QString &AAnchor, QWidget *AOwner);
 
 } // namespace TuHelp

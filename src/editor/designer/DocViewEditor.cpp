@@ -14,12 +14,10 @@
 #include "editor/canvas/ControlViewer.h"
 #include "editor/canvas/HitTest.h"
 #include "editor/commands/DocCommands.h"
-#include "editor/core/Browser.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/Help.h"
 #include "editor/designer/CompositeEditor.h"
 #include "editor/designer/DocPanels.h"
-#include "editor/dialogs/Dlg.h"
 #include "render/PageCompositor.h"
 
 TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
@@ -84,9 +82,6 @@ void TDocViewEditor::Prepare()
     connect(&s, &TDocViewSignals::RepaintRequested, &v, &TuControlViewer::UpdateAll);
     connect(&s, &TDocViewSignals::SelectionChanged, this, [this] { UpdateSelection(true); });
     connect(&s, &TDocViewSignals::ViewInitialized, this, &TDocViewEditor::OnViewInitialized);
-    connect(&s, &TDocViewSignals::MessageRaised, this, [](const QString &AMessage, const QString &) {
-        TuDlgEx::CreateDlg()->MsgOK(AMessage).Show();
-    });
     QCoreApplication::instance()->installEventFilter(this);
     v.viewport()->setAcceptDrops(true);
     v.viewport()->installEventFilter(this);
@@ -211,7 +206,7 @@ void TDocViewEditor::EditorWait()
 
 void TDocViewEditor::HelpOpen(const QString &AAnchor)
 {
-    TuBrowser::OpenUrl(TuHelp::PageUrl(HelpUrl, AAnchor));
+    TuHelp::Show(HelpUrl, AAnchor, this);
 }
 
 void TDocViewEditor::HomeClicked()

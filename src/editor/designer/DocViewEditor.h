@@ -67,7 +67,7 @@ public:
     // For nested editors in overlay dialogs: fits the page on the first call, and runs
     // the idle processing every time.
     void EditorWait();
-    // Opens the page of AAnchor under HelpUrl in the web browser (TuHelp::PageUrl).
+    // Shows the page of AAnchor under HelpUrl (TuHelp::Show: the help window).
     void HelpOpen(const QString &AAnchor) override;
     // The pages shipped with the program by default (TuHelp::DefaultHelpUrl).
     QString HelpUrl;

@@ -3,12 +3,14 @@
 #include "editor/dialogs/Dlg.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "global/ProgressSink.h"
@@ -46,6 +48,21 @@ QString ButtonObjectName(int AModalResult)
 }
 
 enum { CCheckAll, CCheckNone, CCheckInvert };
+
+// Where a button of that result stands in the platform's order (QDialogButtonBox).
+QDialogButtonBox::ButtonRole RoleOf(int AModalResult)
+{
+    switch (AModalResult) {
+    case mrOk:
+    case mrRetry: return QDialogButtonBox::AcceptRole;
+    case mrYes: return QDialogButtonBox::YesRole;
+    case mrNo: return QDialogButtonBox::NoRole;
+    case mrCancel:
+    case mrAbort:
+    case mrClose: return QDialogButtonBox::RejectRole;
+    default: return QDialogButtonBox::ActionRole;
+    }
+}
 
 } // namespace
 
@@ -251,11 +268,14 @@ void TuDlgEx::BuildContent()
     bar->setSpacing(16);
     FSelectLayout = new QHBoxLayout;
     FSelectLayout->setSpacing(16);
-    FButtonLayout = new QHBoxLayout;
-    FButtonLayout->setSpacing(16);
+    // The dialog's own buttons stand in the platform's order, whatever order the caller
+    // added them in: OK left of Cancel on Windows and KDE, right of it on GNOME and macOS.
+    FButtonBox = new QDialogButtonBox(FButtonBar);
+    FButtonBox->setObjectName(QStringLiteral("DlgButtonBox"));
+    FButtonBox->layout()->setSpacing(16);
     bar->addLayout(FSelectLayout);
     bar->addStretch(1);
-    bar->addLayout(FButtonLayout);
+    bar->addWidget(FButtonBox);
     root->addWidget(FButtonBar);
     FButtonBar->hide();
 
@@ -282,7 +302,8 @@ void TuDlgEx::DiscardContent()
 {
     DetachEmbedded();
     delete FContent.data();
-    FTopZone = FClientZone = FBottomZone = FSelectLayout = FButtonLayout = nullptr;
+    FTopZone = FClientZone = FBottomZone = FSelectLayout = nullptr;
+    FButtonBox = nullptr;
     FButtons.clear();
 }
 
@@ -716,7 +737,10 @@ QPushButton *TuDlgEx::AddButton(const QString &AText, int AWidth, TAlphaColor AC
     auto *button = new TDlgButton(AText, AWidth, AColor, ButtonTextColor, AModalResult, FButtonBar);
     button->setObjectName(ButtonObjectName(AModalResult));
     button->SetStyleLookup(ButtonStyleLookup);
-    (AAtLeft ? FSelectLayout : FButtonLayout)->addWidget(button);
+    if (AAtLeft)
+        FSelectLayout->addWidget(button);
+    else
+        FButtonBox->addButton(button, RoleOf(AModalResult));
     FButtons.append(button);
     FButtonBar->show();
     if (AModalResult != mrNone)
@@ -802,16 +826,22 @@ TuDlgEx &TuDlgEx::ButtonSelectInverse(const QString &AText, int AWidth, TAlphaCo
 
 TDlgButton *TuDlgEx::RoleButton(bool ADefault) const
 {
+    // Escape takes Cancel before No: in "Save the changes?" No does not keep them.
+    static constexpr int CDefaults[] = {mrOk, mrRetry, mrYes};
+    static constexpr int CCancels[] = {mrCancel, mrAbort, mrNo};
+    const int *results = ADefault ? CDefaults : CCancels;
+    TDlgButton *found = nullptr;
+    int rank = 3;
     for (const QPointer<TDlgButton> &button : FButtons) {
         if (!button || !button->isEnabled() || button->isHidden())
             continue;
-        const int r = button->ModalResult();
-        const bool isDefault = r == mrOk || r == mrRetry || r == mrYes;
-        const bool isCancel = r == mrCancel || r == mrAbort || r == mrNo;
-        if (ADefault ? isDefault : isCancel)
-            return button;
+        const int at = int(std::find(results, results + 3, button->ModalResult()) - results);
+        if (at < rank) {
+            rank = at;
+            found = button;
+        }
     }
-    return nullptr;
+    return found;
 }
 
 bool TuDlgEx::HandleKey(int AKey)

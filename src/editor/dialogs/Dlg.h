@@ -24,7 +24,7 @@
 //   DlgColorPresetLabel, DlgColorPresets,
 //   DlgColorSwatch0 ... DlgColorSwatch39               the 40 presets in order
 //   DlgFontPicker, DlgFontList, DlgFontPreview
-//   DlgButtonBar, DlgInfoText
+//   DlgButtonBar, DlgButtonBox (the dialog's own buttons), DlgInfoText
 //   DlgButtonOK, DlgButtonCancel, DlgButtonAbort, DlgButtonRetry, DlgButtonYes,
 //   DlgButtonNo, DlgButtonClose, DlgButton<n> (other results),
 //   DlgButtonSelectAll, DlgButtonSelectNone, DlgButtonSelectInverse
@@ -47,6 +47,7 @@
 #include "global/Types.h"
 
 class QBoxLayout;
+class QDialogButtonBox;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
@@ -312,8 +313,10 @@ public:
     TuDlgEx &AllowResize();
 
     // --- buttons ---
-    // Added at the right end of the bar; AWidth -1 means 120. OK, Retry and Yes answer
-    // Enter, Cancel, Abort and No answer Escape. A click sets ModalResult.
+    // Added at the right end of the bar, in the platform's order of their results (as
+    // QDialogButtonBox orders Accept, Yes, No, Reject and other roles); AWidth -1 means
+    // 120. OK, Retry and Yes answer Enter; Cancel, Abort and No answer Escape, Cancel
+    // first. A click sets ModalResult.
     QPushButton *Button(const QString &AText, int AWidth, TAlphaColor AColor, int AModalResult);
     // An empty text or a colour of 0 takes the defaults above.
     TuDlgEx &ButtonOK(const QString &AText = QString(), int AWidth = -1, TAlphaColor AColor = 0);
@@ -413,7 +416,7 @@ private:
     QBoxLayout *FClientZone = nullptr;
     QBoxLayout *FBottomZone = nullptr;
     QBoxLayout *FSelectLayout = nullptr;
-    QBoxLayout *FButtonLayout = nullptr;
+    QDialogButtonBox *FButtonBox = nullptr;
     QPointer<TDlgButtonBar> FButtonBar;
     QPointer<QLabel> FMessageLabel;
     QPointer<QLineEdit> FEdit;

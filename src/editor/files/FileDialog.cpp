@@ -50,12 +50,6 @@ void TuFileDialog::InitFileDialogs(const QString &ATitleOpenDialog, const QStrin
     FFileExt = AFileExt;
 }
 
-void TuFileDialog::InitDialogTexts(const QString &ADialogTextDiscardChanges, const QString &ADialogTextStartNew)
-{
-    FDialogTextDiscardChanges = ADialogTextDiscardChanges;
-    FDialogTextStartNew = ADialogTextStartNew;
-}
-
 void TuFileDialog::InitStyle(const TuDlgEx &ADlg)
 {
     FuDlg->AssignStyle(ADlg);
@@ -76,53 +70,39 @@ bool TuFileDialog::ConfirmDiscardChanges()
 {
     if (!FIsModified)
         return true;
+    QString question = FDialogTextDiscardChanges;
+    question.replace(QLatin1String("%s"), FFileName.isEmpty() ? QStringLiteral("Untitled") : FFileName);
     TuDlg &dlg = Dlg();
-    dlg.Msg(FDialogTextDiscardChanges).ButtonOK(QStringLiteral("Discard")).ButtonCancel(QStringLiteral("Don't discard"));
-    return dlg.ShowMr() == mrOk;
+    dlg.Msg(question)
+        .ButtonYes(QStringLiteral("Save"))
+        .ButtonNo(QStringLiteral("Don't save"))
+        .ButtonCancel(QString(), -1, 0xFF7B7B7B);
+    switch (dlg.ShowMr()) {
+    case mrYes: return OnSave && OnSave();
+    case mrNo: return true;
+    default: return false;
+    }
 }
 
-bool TuFileDialog::New()
-{
-    if (!Dlg().MsgYesNo(FDialogTextStartNew).Show())
-        return false;
-    if (!ConfirmDiscardChanges())
-        return false;
-    ClearFilename();
-    return true;
-}
-
-bool TuFileDialog::Open()
+QString TuFileDialog::AskOpenFilename()
 {
     if (!ConfirmDiscardChanges())
-        return false;
+        return QString();
     TuDlg &dlg = Dlg();
     if (!dlg.FileOpen(FTitleOpen, FFileName, PickerFolder(), FFilter, FFileExt))
-        return false;
-    SetOpenFilename(dlg.ResultStr);
-    AddToMru();
-    UpdateGUI();
-    return true;
+        return QString();
+    return dlg.ResultStr;
 }
 
-bool TuFileDialog::OpenSelectedMru()
-{
-    const QString path = FMru->SelectedPath();
-    if (path.isEmpty() || !ConfirmDiscardChanges())
-        return false;
-    SetOpenFilename(path);
-    FMru->AddToTop(path);
-    return true;
-}
-
-bool TuFileDialog::SaveAs()
+QString TuFileDialog::AskSaveFilename(const QString &AProposed)
 {
     TuDlg &dlg = Dlg();
-    const QString proposed = FFileName.isEmpty() ? PickerFolder() + TuPath::PathDelim() : OpenFilename();
+    QString proposed = AProposed;
+    if (proposed.isEmpty())
+        proposed = FFileName.isEmpty() ? PickerFolder() + TuPath::PathDelim() : OpenFilename();
     if (!dlg.FileSaveAs(FTitleSave, proposed, FFilter, FFileExt))
-        return false;
-    SetSaveFilename(dlg.ResultStr);
-    AddToMru();
-    return true;
+        return QString();
+    return dlg.ResultStr;
 }
 
 void TuFileDialog::AddToMru()
@@ -167,8 +147,6 @@ QString TuFileDialog::ShowMruDialog()
     // A file that vanished meanwhile cannot be opened from the list.
     if (result != mrOk || path.isEmpty() || !QFileInfo::exists(path))
         return {};
-    SetOpenFilename(path);
-    FMru->AddToTop(path);
     return path;
 }
 
@@ -204,14 +182,22 @@ void TuFileDialog::SetIsModified(bool AValue)
     UpdateGUI();
 }
 
+void TuFileDialog::SetSaveAlwaysAsks(bool AValue)
+{
+    FSaveAlwaysAsks = AValue;
+    UpdateGUI();
+}
+
 void TuFileDialog::UpdateGUI()
 {
     if (FActionNew)
         FActionNew->setEnabled(true);
     if (FActionOpen)
         FActionOpen->setEnabled(true);
+    // Save on a document without a name (or one that must not be overwritten) asks
+    // for one, as Save as does.
     if (FActionSave)
-        FActionSave->setEnabled(FIsModified && !FFileName.isEmpty());
+        FActionSave->setEnabled(FIsModified || FFileName.isEmpty() || FSaveAlwaysAsks);
     if (FActionSaveAs)
         FActionSaveAs->setEnabled(true);
     if (FMru->ListBox()) {

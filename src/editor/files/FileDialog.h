@@ -1,11 +1,12 @@
 #pragma once
 // The document file workflow as a reusable controller: the open and save pickers with
-// the current file name, the "discard changes?" question, the recently used list with
+// the current file name, the "save the changes?" question, the recently used list with
 // its chooser, and the enabled states of the five file actions. It knows nothing of
 // documents: the owner tells it whether there are changes and loads or saves itself.
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -30,25 +31,25 @@ public:
     // one filter, AFileTypeCaption with the pattern of AFileExt (".KvLayout").
     void InitFileDialogs(const QString &ATitleOpenDialog, const QString &ATitleSaveDialog,
                          const QString &ADefaultFoldername, const QString &AFileTypeCaption, const QString &AFileExt);
-    void InitDialogTexts(const QString &ADialogTextDiscardChanges, const QString &ADialogTextStartNew);
     void InitStyle(const TuDlgEx &ADlg);
 
-    // True at once without changes; otherwise true only when the user chose "Discard".
+    // Without changes true at once. Otherwise asks "Save the changes to NAME?" with
+    // Save (the default), Don't save and Cancel: Save is true when OnSave saved, Don't
+    // save true, Cancel (or Escape) false.
     bool ConfirmDiscardChanges();
-    // Asks whether to start a new file and to discard changes; forgets the file name.
-    bool New();
-    // After the discard question and the open picker: the chosen file is the current
-    // one and the top of the recent list.
-    bool Open();
-    // The entry selected in the recent list's control becomes the current file.
-    bool OpenSelectedMru();
-    // The save picker (no discard question); the chosen name becomes the current one.
-    bool SaveAs();
+    // Saves the document for the question above; true when it was saved.
+    std::function<bool()> OnSave;
+    // After the question, the open picker: the chosen file, or empty. The current file
+    // and the recent list stay until the owner has read the file (SetOpenFilename,
+    // AddToMru), so a file that does not open never enters them.
+    QString AskOpenFilename();
+    // The save picker (no question) proposing AProposed, or the current file, or a new
+    // name in the picker's folder: the chosen file, or empty.
+    QString AskSaveFilename(const QString &AProposed = QString());
     void AddToMru();
-    // The chooser of recent files in a dialog; the chosen full path (now the current
-    // file and the top of the list), or empty when cancelled or the file has vanished.
+    // The chooser of recent files in a dialog: the chosen full path, or empty when
+    // cancelled or the file has vanished.
     QString ShowMruDialog();
-
     void ClearFilename();
     // Folder + name of the current file; empty when there is none.
     QString OpenFilename() const;
@@ -59,6 +60,9 @@ public:
 
     bool IsModified() const { return FIsModified; }
     void SetIsModified(bool AValue);
+    // Save asks for a name every time (easy mode, where the file is a template).
+    bool SaveAlwaysAsks() const { return FSaveAlwaysAsks; }
+    void SetSaveAlwaysAsks(bool AValue);
     void UpdateGUI();
 
     TuMru &Mru() const { return *FMru; }
@@ -66,9 +70,8 @@ public:
     // The label that shows the selected recent file (borrowed, optional).
     QPointer<QLabel> FTextMruFile;
 
-    QString FDialogTextDiscardChanges =
-        QStringLiteral("Confirmation|Some changes are not saved. Do you really want to discard changes?");
-    QString FDialogTextStartNew = QStringLiteral("Confirmation|Start new file?");
+    // %s: the current file's name, or "Untitled".
+    QString FDialogTextDiscardChanges = QStringLiteral("Confirmation|Save the changes to %s?");
 
     // The start folder of the pickers: the current file's folder, else the first that
     // exists of the configured one, the user's documents folder and the home folder.
@@ -90,6 +93,7 @@ private:
     // name is forgotten.
     QString FFolder, FFileName;
     bool FIsModified = false;
+    bool FSaveAlwaysAsks = false;
     QString FLastStateName;
     bool FLastStateModified = false;
 };

@@ -16,6 +16,7 @@
 #include "editor/commands/ActionTable.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/EditorServices.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/dialogs/Icons.h"
 #include "editor/panels/LayerListModel.h"
 #include "global/Errors.h"
@@ -205,7 +206,7 @@ void TFormDocLayer::Changed(const std::function<void()> &AChange)
         AChange();
         view.UndoAdd();
     } catch (...) {
-        TuActionTable::ShowError(this, EKvError::CurrentReason());
+        TuErrorPresenter::Show(this, EKvError::CurrentReason());
     }
     FEditor.Signals().RequestIdle();
 }

@@ -21,6 +21,7 @@
 #include "editor/canvas/HitTest.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/EditorServices.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/core/TilePreparation.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormHtmlEditor.h"
@@ -332,7 +333,7 @@ void TFormDocProp::Guarded(const std::function<void()> &AAction)
 
 void TFormDocProp::ShowError(const QString &AMessage)
 {
-    FDlg->MsgOK(QStringLiteral("Error|") + AMessage).Show();
+    TuErrorPresenter::Show(this, AMessage);
 }
 
 void TFormDocProp::Changed(QObject *ASender, bool ASnapshot)

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -125,7 +127,8 @@ void TFormDocToolbar::BuildTabs()
     FTabs->setExpanding(false);
     FTabs->setDocumentMode(true);
     FTabs->setFocusPolicy(Qt::NoFocus);
-    FTabs->setUsesScrollButtons(false);
+    // A narrow window scrolls the tabs and the buttons instead of refusing its width.
+    FTabs->setUsesScrollButtons(true);
     for (int t = 0; t < TabCount; ++t)
         FTabs->addTab(QLatin1String(CTabTitles[t]));
     FTabs->setTabTextColor(TabHome, QColor::fromRgba(0xFF6485C3));
@@ -155,7 +158,27 @@ void TFormDocToolbar::BuildTabs()
     FPages->addWidget(TabPage(TabEasyMode, {"#1. Open Template", "ActionFileOpen",
                                             "#2. Drop Images and Save Image File", "ActionRenderImagePreview",
                                             "ActionRenderNoImagePreview", "#3. Save as Image", "ActionFileSaveImage"}));
-    grid->addWidget(FPages, 1, 0);
+    // Only the page shown claims its width; the others would widen the scrolling.
+    connect(FPages, &QStackedWidget::currentChanged, this, [this](int AIndex) {
+        for (int i = 0; i < FPages->count(); ++i)
+            FPages->widget(i)->setSizePolicy(i == AIndex ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                             QSizePolicy::Preferred);
+    });
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("TabPagesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(FPages);
+    scroll->setMinimumWidth(3 * CButtonSize);
+    scroll->setFixedHeight(CButtonSize);
+    scroll->viewport()->setAutoFillBackground(false);
+    // The scroll bar, while there is one, goes below the buttons.
+    connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll, [scroll](int, int AMax) {
+        scroll->setFixedHeight(CButtonSize + (AMax > 0 ? scroll->horizontalScrollBar()->sizeHint().height() : 0));
+    });
+    grid->addWidget(scroll, 1, 0, Qt::AlignTop);
     grid->setColumnStretch(0, 1);
 
     // The fixed strip: always there, whatever the tab.
@@ -172,7 +195,7 @@ void TFormDocToolbar::BuildTabs()
     }
     strip->addSpacing(16);
     strip->addWidget(AddButton(QStringLiteral("ActionToolbarHelp")));
-    grid->addLayout(strip, 1, 1);
+    grid->addLayout(strip, 1, 1, Qt::AlignTop);
 
     auto *optional = new QHBoxLayout;
     optional->setSpacing(8);
@@ -189,7 +212,7 @@ void TFormDocToolbar::BuildTabs()
     FCloseButton->setFocusPolicy(Qt::NoFocus);
     connect(FCloseButton, &QPushButton::clicked, this, [this] { FEditor.CloseClicked(); });
     optional->addWidget(FCloseButton);
-    grid->addLayout(optional, 1, 2);
+    grid->addLayout(optional, 1, 2, Qt::AlignTop);
 
     connect(FTabs, &QTabBar::currentChanged, this, &TFormDocToolbar::TabChanged);
 }

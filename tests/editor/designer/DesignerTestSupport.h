@@ -15,6 +15,7 @@
 #include "editor/canvas/ControlViewer.h"
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/commands/DocSession.h"
 #include "editor/core/Browser.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/designer/DocViewEditor.h"

@@ -1,6 +1,9 @@
 // The document file workflow end to end, the pickers and questions answered through
-// the dialog builder's seams: new, save, reopen, the discard question, the recent list,
-// older and unreadable files, failed saves, dropping and the page image export.
+// the dialog builder's seams: new, save, reopen, the "save the changes?" question, the
+// recent list, older and unreadable files, failed saves, easy mode's templates,
+// dropping and the page image export.
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -41,11 +44,13 @@ TEST_F(FileWorkflow, NewAddSaveReopenWritesTheSameBytes)
     Trigger("ActionLayerAddText");
     FView.GetLayers(1)->SetCaption(QStringLiteral("Überschrift"));
     EXPECT_TRUE(Files().IsModified());
-    EXPECT_FALSE(Enabled("ActionFileSave")) << "no file name yet";
 
+    // Ctrl+S on a document without a name asks for one.
     const QString a = Path("first.KvLayout");
     Pick(a);
-    Trigger("ActionFileSaveAs");
+    Idle();
+    QTest::keyClick(FEditor->ControlViewer(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(FPickers.size(), 1) << "Ctrl+S did nothing";
     EXPECT_EQ(FPickers.last().Title, "Save layout");
     EXPECT_EQ(FPickers.last().Filter, "Layout file|*.KvLayout");
     EXPECT_EQ(FPickers.last().DefaultExt, ".KvLayout");
@@ -86,39 +91,111 @@ TEST_F(FileWorkflow, NewAddSaveReopenWritesTheSameBytes)
     EXPECT_TRUE(Enabled("ActionFileSave"));
 }
 
-TEST_F(FileWorkflow, DiscardQuestionOnlyWhenThereAreChanges)
+// Every way to another document asks the desktop's question, only with changes:
+// Save (the default; Enter) saves first, Don't save goes on, Cancel (Escape) stays.
+TEST_F(FileWorkflow, LeavingChangesAsksWhetherToSaveThem)
 {
-    Answer(mrCancel);
-    Trigger("ActionFileNew");
-    ASSERT_EQ(FShown.size(), 1);
-    EXPECT_EQ(FShown.at(0).Title, "Document settings");
+    const QString other = Path("other.KvLayout");
+    {
+        TDocView view;
+        view.InitDocument(300, 200, true, false);
+        view.LayerAdd(TLayerType::Ellipse);
+        ASSERT_TRUE(view.SaveToFile(other));
+    }
+    const QString mine = Path("mine.KvLayout");
+    Pick(mine);
+    Trigger("ActionFileSaveAs");
+    Files().Mru().AddToTop(other);
 
+    // Each way in: what it needs after the question (a picker, the recent list's
+    // choice, a page settings dialog), and what happens then.
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Go;
+        std::function<void()> After;
+    } ways[] = {
+        {"New", [this] { Trigger("ActionFileNew"); }, [this] { Answer(mrOk); }},
+        {"Open", [this] { Trigger("ActionFileOpen"); }, [this, other] { Pick(other); }},
+        {"Recent",
+         [this] { Trigger("ActionFileOpenMru"); },
+         [this] {
+             Answer(mrOk, [](TuDlgEx &ADlg) {
+                 auto *list = ADlg.Content()->findChild<QListWidget *>("MruList");
+                 const QSignalBlocker block(list);
+                 list->setCurrentItem(list->findItems("other", Qt::MatchExactly).value(0));
+             });
+         }},
+        {"Drop",
+         [this, other] {
+             emit FEditor->Signals().FilesDropped({other}, QPointF());
+             QTest::qWait(20);
+         },
+         [] {}},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.Name);
+        ASSERT_TRUE(TDocView().SaveToFile(mine));
+        Commands().Session().Open(mine);
+        Trigger("ActionLayerAddRectangle");
+        const QString changed = FView.SaveToText(false, false);
+
+        // Cancel: nothing happens.
+        Answer(mrNone, [](TuDlgEx &ADlg) {
+            EXPECT_EQ(ADlg.Title(), "Confirmation");
+            EXPECT_EQ(ADlg.MessageText(), "Save the changes to mine.KvLayout?");
+            EXPECT_EQ(ADlg.FindButton(mrYes)->text(), "Save");
+            EXPECT_EQ(ADlg.FindButton(mrNo)->text(), "Don't save");
+            EXPECT_EQ(ADlg.FindButton(mrCancel)->text(), "Cancel");
+            QTest::keyClick(ADlg.Content(), Qt::Key_Escape);
+            EXPECT_EQ(ADlg.ModalResult(), mrCancel);
+        });
+        way.Go();
+        EXPECT_EQ(FView.SaveToText(false, false), changed);
+        EXPECT_TRUE(Files().IsModified());
+
+        // Save (Enter): the changes are written, then the way goes on.
+        Answer(mrNone, [](TuDlgEx &ADlg) {
+            QTest::keyClick(ADlg.Content(), Qt::Key_Return);
+            EXPECT_EQ(ADlg.ModalResult(), mrYes);
+        });
+        way.After();
+        way.Go();
+        TDocView saved;
+        ASSERT_TRUE(saved.LoadFromFile(mine).Opened());
+        EXPECT_EQ(saved.LayerCount(), 1) << "the rectangle was saved";
+        EXPECT_NE(FView.SaveToText(false, false), changed) << "and the way went on";
+        EXPECT_FALSE(Files().IsModified());
+
+        // Don't save: the way goes on, the file keeps what it had.
+        Commands().Session().Open(mine);
+        Trigger("ActionLayerAddEllipse");
+        Answer(mrNo);
+        way.After();
+        way.Go();
+        ASSERT_TRUE(saved.LoadFromFile(mine).Opened());
+        EXPECT_EQ(saved.LayerCount(), 1);
+        EXPECT_FALSE(Files().IsModified());
+    }
+}
+
+TEST_F(FileWorkflow, SavingForTheQuestionAsksForANameWhereThereIsNone)
+{
     Trigger("ActionLayerAddRectangle");
-    Answer(mrCancel, [](TuDlgEx &ADlg) {
-        EXPECT_EQ(ADlg.FindButton(mrOk)->text(), "Discard");
-        EXPECT_EQ(ADlg.FindButton(mrCancel)->text(), "Don't discard");
-    });
+    Answer(mrYes, [](TuDlgEx &ADlg) { EXPECT_EQ(ADlg.MessageText(), "Save the changes to Untitled?"); });
+    Pick(QString()); // the name is not given: nothing is lost, nothing happens
     Trigger("ActionFileNew");
-    EXPECT_EQ(FShown.last().Title, "Confirmation");
-    EXPECT_EQ(FShown.last().Message, "Some changes are not saved. Do you really want to discard changes?");
-    EXPECT_EQ(FView.LayerCount(), 1) << "kept";
+    EXPECT_EQ(FView.LayerCount(), 1);
+    EXPECT_TRUE(Files().IsModified());
 
-    Answer(mrOk); // discard
-    Answer(mrOk); // page settings
+    Answer(mrYes);
+    Pick(Path("named.KvLayout"));
+    Answer(mrOk); // the page settings of the new document
     Trigger("ActionFileNew");
     EXPECT_EQ(FView.LayerCount(), 0);
-    EXPECT_FALSE(FView.CanUndo());
-    EXPECT_TRUE(Files().OpenFilename().isEmpty());
-
-    // After saving nothing is asked.
-    Trigger("ActionLayerAddRectangle");
-    Pick(Path("saved.KvLayout"));
-    Trigger("ActionFileSaveAs");
-    const int shown = FShown.size();
-    Answer(mrCancel);
-    Trigger("ActionFileNew");
-    EXPECT_EQ(FShown.size(), shown + 1);
-    EXPECT_EQ(FShown.last().Title, "Document settings");
+    TDocView saved;
+    ASSERT_TRUE(saved.LoadFromFile(Path("named.KvLayout")).Opened());
+    EXPECT_EQ(saved.LayerCount(), 1);
 }
 
 TEST(RecentList, KeepsOneEntryPerFileNewestFirstAndAtMostFifty)
@@ -200,7 +277,7 @@ TEST_F(FileWorkflow, AnOlderFileOpensWithItsNote)
     const QString path = Path("old.KvLayout");
     Write(path, KvDocFileTest::V2File());
     Answer(mrOk);
-    EXPECT_TRUE(Commands().OpenLayout(path, false));
+    EXPECT_EQ(Commands().Session().Open(path).Status, TDocLoadStatus::OpenedOlderVersion);
     EXPECT_EQ(FShown.last().Title, "Important");
     EXPECT_EQ(FShown.last().Message,
               QString("\"%1\" was created with an older version of the designer. An edited version can not be "
@@ -211,27 +288,77 @@ TEST_F(FileWorkflow, AnOlderFileOpensWithItsNote)
     EXPECT_EQ(Files().OpenFilename(), path);
 }
 
-TEST_F(FileWorkflow, AFileThatDoesNotLoadLeavesNoFileNameToOverwrite)
+// A file that does not open says why, naming it, and changes nothing: the page, its
+// background and notes, the layers, the file name, the recent list, the history.
+TEST_F(FileWorkflow, AFileThatDoesNotOpenLeavesEverythingAsItWas)
 {
-    const QString path = Path("broken.KvLayout");
-    Write(path, QByteArray("Version=KvLayout_v3\r\n") + '\0' + "Count=2\r\n" + '\0' + KvDocFileTest::Len(1000));
-    QSignalSpy messages(&FEditor->Signals(), &TDocViewSignals::MessageRaised);
-    Answer(mrOk); // the loader's message
-    EXPECT_FALSE(Commands().OpenLayout(path, false));
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(FShown.last().Message, "Error in procedure TDocView.LoadFromStream");
-    EXPECT_TRUE(Files().OpenFilename().isEmpty());
-    Trigger("ActionLayerAddRectangle");
-    EXPECT_FALSE(Enabled("ActionFileSave"));
-    EXPECT_EQ(ReadAll(path).size(), 21 + 1 + 9 + 1 + 4) << "the file stays as it was";
+    const QString mine = Path("mine.KvLayout");
+    FView.InitDocument(800, 600, true, false);
+    FView.SetDocumentColor(0xFF336699);
+    FView.Notes = "my notes";
+    Add(TLayerType::Rectangle, {10, 10, 100, 100}, "kept");
+    ASSERT_TRUE(FView.SaveToFile(mine));
+    ASSERT_TRUE(Commands().Session().Open(mine).Opened());
+    Trigger("ActionLayerAddEllipse");
+    const QString document = FView.SaveToText(false, false);
+    const QStringList history = FView.UndoList()->UndoList();
+    const QStringList recent = Files().Mru().DataList();
 
-    // A file that is not there: the message says so, the current file stays.
-    Answer(mrOk); // discard the rectangle
-    Pick(Path("nowhere.KvLayout"));
-    Answer(mrOk, [](TuDlgEx &ADlg) { EXPECT_EQ(ADlg.Title(), "Error"); });
-    Trigger("ActionFileOpen");
-    EXPECT_TRUE(FShown.last().Message.contains("nowhere.KvLayout"));
-    EXPECT_EQ(FView.LayerCount(), 1);
+    QByteArray layout;
+    {
+        TDocView sample;
+        KvDocFileTest::BuildSample(sample);
+        layout = KvDocFileTest::SaveToBytes(sample);
+    }
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPG");
+    }
+    const struct
+    {
+        const char *File;
+        QByteArray Bytes;
+        const char *Message;
+    } cases[] = {
+        {"photo.KvLayout", jpeg, "photo.KvLayout is not a Kavora layout."},
+        {"empty.KvLayout", QByteArray(), "empty.KvLayout is not a Kavora layout."},
+        {"cut.KvLayout", layout.chopped(100), "cut.KvLayout is damaged: it ends early."},
+        {"future.KvLayout", QByteArray("Version=KvLayout_v4\r\n") + '\0' + "Count=0\r\n" + '\0',
+         "future.KvLayout was made by a newer version of Kavora."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString path = Path(c.File);
+        Write(path, c.Bytes);
+        Pick(path);
+        Answer(mrNo); // don't save the ellipse
+        Answer(mrOk, [](TuDlgEx &ADlg) { EXPECT_EQ(ADlg.Title(), "Error"); });
+        Trigger("ActionFileOpen");
+        EXPECT_EQ(FShown.last().Message, QString::fromLatin1(c.Message));
+        EXPECT_EQ(FView.SaveToText(false, false), document);
+        EXPECT_EQ(FView.UndoList()->UndoList(), history);
+        EXPECT_EQ(Files().OpenFilename(), mine);
+        EXPECT_EQ(Files().Mru().DataList(), recent);
+        EXPECT_EQ(ReadAll(path), c.Bytes) << "the file stays as it was";
+    }
+    // From the recent list the same: the message, and nothing changes.
+    const QString cut = Path("cut.KvLayout");
+    Files().Mru().AddToTop(cut);
+    Answer(mrNo);
+    Answer(mrOk, [](TuDlgEx &ADlg) {
+        auto *list = ADlg.Content()->findChild<QListWidget *>("MruList");
+        const QSignalBlocker block(list);
+        list->setCurrentRow(0);
+    });
+    Answer(mrOk);
+    Trigger("ActionFileOpenMru");
+    EXPECT_EQ(FShown.last().Message, "cut.KvLayout is damaged: it ends early.");
+    EXPECT_EQ(FView.SaveToText(false, false), document);
+    EXPECT_EQ(Files().OpenFilename(), mine);
 }
 
 TEST_F(FileWorkflow, AFailedSaveKeepsTheChanges)
@@ -239,9 +366,13 @@ TEST_F(FileWorkflow, AFailedSaveKeepsTheChanges)
     Trigger("ActionLayerAddRectangle");
     Trigger("ActionLayerAddEllipse");
     Pick(Path("no/such/folder/x.KvLayout"));
-    Answer(mrOk, [](TuDlgEx &ADlg) { EXPECT_EQ(ADlg.Title(), "Error"); });
+    Answer(mrOk, [](TuDlgEx &ADlg) {
+        EXPECT_EQ(ADlg.Title(), "Error");
+        EXPECT_EQ(ADlg.MessageText(), "x.KvLayout cannot be saved: no such file or directory.");
+    });
     Trigger("ActionFileSaveAs");
     EXPECT_TRUE(Files().IsModified());
+    EXPECT_TRUE(Files().OpenFilename().isEmpty());
     Trigger("ActionUndo");
     EXPECT_EQ(FView.LayerCount(), 1) << "the history survived";
 }
@@ -252,9 +383,9 @@ TEST_F(FileWorkflow, DroppedAndCommandLineFilesCountAsOpened)
     Add(TLayerType::Rectangle, {10, 10, 100, 100});
     ASSERT_TRUE(FView.SaveToFile(path));
     FView.Clear(false, true, true);
-    Trigger("ActionLayerAddText"); // a change to discard
+    Trigger("ActionLayerAddText"); // a change to leave
 
-    Answer(mrOk);
+    Answer(mrNo); // don't save
     emit FEditor->Signals().FilesDropped({Path("photo.jpg"), path}, QPointF(5, 5));
     QTRY_COMPARE(Files().OpenFilename(), path);
     ASSERT_EQ(FView.LayerCount(), 1);
@@ -263,13 +394,82 @@ TEST_F(FileWorkflow, DroppedAndCommandLineFilesCountAsOpened)
 
     // As from the command line: Ctrl+S writes the file it came from.
     FView.Clear(false, true, true);
-    ASSERT_TRUE(Commands().OpenLayout(path, false));
+    ASSERT_TRUE(Commands().Session().Open(path).Opened());
     Trigger("ActionLayerAddEllipse");
     QTest::keyClick(FEditor->ControlViewer(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(Files().IsModified());
     TDocView check;
     check.LoadFromFile(path);
     EXPECT_EQ(check.LayerCount(), 2);
+}
+
+TEST_F(FileWorkflow, ALayoutOpensFittedIntoTheWindow)
+{
+    const QString path = Path("large.KvLayout");
+    {
+        TDocView large;
+        large.InitDocument(6000, 4000, true, false);
+        ASSERT_TRUE(large.SaveToFile(path));
+    }
+    FEditor->Zoom(0);
+    FEditor->Zoom(2); // a close look at the empty page before
+    ASSERT_TRUE(Commands().Session().Open(path).Opened());
+    const QSize viewport = FEditor->ControlViewer()->viewport()->size();
+    const double zoom = FEditor->ZoomFactor();
+    EXPECT_LE(6000 * zoom, viewport.width() + 1);
+    EXPECT_LE(4000 * zoom, viewport.height() + 1);
+    EXPECT_GE(6000 * zoom, viewport.width() * 0.9) << "fitted, not merely small";
+}
+
+// Easy mode works on templates: Save proposes the template's name with the class of
+// the photos, and the template itself is never overwritten.
+TEST_F(FileWorkflow, EasyModeSavesTheTemplateUnderANameWithTheClass)
+{
+    const QString templ = Path("Class composite.KvLayout");
+    {
+        TDocView view;
+        view.InitDocument(1200, 800, true, false);
+        view.LayerAdd(TLayerType::Composite, 100, 100, 800, 500);
+        ASSERT_TRUE(view.SaveToFile(templ));
+    }
+    const QByteArray original = ReadAll(templ);
+    TDocViewOptions options = FEditor->Options();
+    options.Include(TDocViewOption::EasyModeTab);
+    FEditor->SetOptions(options);
+    ASSERT_TRUE(Commands().Session().Open(templ).Opened());
+    EXPECT_TRUE(Enabled("ActionFileSave")) << "Save asks for a name even without changes";
+    FView.GetLayers(0)->FilenameList = {Path("Class 4b/Anna_Meier.jpg"), Path("Class 4b/Ben_Kurz.jpg")};
+    FView.UndoAdd();
+
+    // Picking the template itself is refused; the picker comes again.
+    const QString proposed = Path("Class composite - Class 4b.KvLayout");
+    Pick(templ);
+    Answer(mrOk, [](TuDlgEx &ADlg) {
+        EXPECT_EQ(ADlg.Title(), "Error");
+        EXPECT_EQ(ADlg.MessageText(),
+                  "Class composite.KvLayout is the template and stays as it is in easy mode. Please choose another "
+                  "name.");
+    });
+    Pick(proposed);
+    QTest::keyClick(FEditor->ControlViewer(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(FPickers.size(), 2);
+    EXPECT_EQ(QDir(FPickers.at(0).Dir).filePath(FPickers.at(0).FileName), proposed);
+    EXPECT_EQ(ReadAll(templ), original);
+    TDocView saved;
+    ASSERT_TRUE(saved.LoadFromFile(proposed).Opened());
+    EXPECT_EQ(saved.GetLayers(0)->FilenameList.size(), 2);
+    EXPECT_EQ(Files().OpenFilename(), proposed);
+
+    // The question before leaving changes saves the same way.
+    FView.LayerAdd(TLayerType::Rectangle);
+    FView.UndoAdd();
+    const QString final = Path("Class 4b final.KvLayout");
+    Answer(mrYes);
+    Pick(final);
+    EXPECT_TRUE(Commands().Session().OpenAsked(templ).Opened());
+    EXPECT_EQ(QDir(FPickers.last().Dir).filePath(FPickers.last().FileName), proposed) << "the current name proposed";
+    EXPECT_TRUE(QFile::exists(final));
+    EXPECT_EQ(ReadAll(templ), original);
 }
 
 TEST_F(FileWorkflow, SavesThePageImageByTheChosenExtension)

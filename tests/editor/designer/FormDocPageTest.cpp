@@ -92,7 +92,7 @@ TEST_F(PageSettings, ANewDocumentKeepsTheSettingsShownButNoLayersOrHistory)
     // An embedded file of another owner, which saving keeps.
     FView.FileContainer()->AddBitmap(QImage(4, 4, QImage::Format_ARGB32), "tile.png", false)->TagStr = "X1";
 
-    Answer(mrOk); // discard
+    Answer(mrNo); // don't save
     Answer(mrOk, [this](TuDlgEx &ADlg) {
         In<QComboBox>(ADlg, "EditUnits")->setCurrentText("Inch");
         In<QSpinBox>(ADlg, "EditDPI")->setValue(600);

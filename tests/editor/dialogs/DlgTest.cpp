@@ -1,5 +1,6 @@
 // The dialog builder's content: the title rule, buttons and keys, inputs, lists, the
 // colour and font pickers, progress and the file pickers.
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,18 +105,20 @@ TEST_F(DlgButtons, BarLayoutTintsAndWidths)
     ASSERT_TRUE(cancel && ok && all && none && invert);
     EXPECT_TRUE(Near(PixelAt(cancel, {6, 16}), 0xFFCB525D));
     EXPECT_TRUE(Near(PixelAt(all, {6, 16}), 0xFF7B7B7B));
-    // Added left to right at the right end; selection buttons half wide at the left.
-    EXPECT_LT(cancel->x(), ok->x());
-    EXPECT_LT(ok->x(), longCaption->x());
-    EXPECT_EQ(longCaption->x() + longCaption->width(), bar->width() - 8);
-    EXPECT_EQ(ok->x() - (cancel->x() + cancel->width()), 16);
-    EXPECT_EQ(all->x(), 8);
-    EXPECT_LT(invert->x() + invert->width(), cancel->x());
+    // At the right end in the platform's order (below), 16 apart, the last 8 from the
+    // edge; selection buttons half wide at the left.
+    auto left = [bar](QWidget *AButton) { return AButton->mapTo(bar, QPoint(0, 0)).x(); };
+    QList<QPushButton *> row = {cancel, ok, longCaption};
+    std::sort(row.begin(), row.end(), [&](QWidget *A, QWidget *B) { return left(A) < left(B); });
+    EXPECT_EQ(left(row[2]) + row[2]->width(), bar->width() - 8);
+    EXPECT_EQ(left(row[1]) - (left(row[0]) + row[0]->width()), 16);
+    EXPECT_EQ(left(all), 8);
+    EXPECT_LT(left(invert) + invert->width(), left(row[0]));
     EXPECT_EQ(all->width(), 60);
     EXPECT_EQ(all->text(), "All");
     EXPECT_EQ(none->text(), "None");
     EXPECT_EQ(invert->text(), "Invert");
-    EXPECT_EQ(ok->y(), 4);
+    EXPECT_EQ(ok->mapTo(bar, QPoint(0, 0)).y(), 4);
     // A caption never clips: the button grows instead.
     EXPECT_GE(longCaption->width(), longCaption->fontMetrics().horizontalAdvance(longCaption->text()) + 16);
     EXPECT_EQ(longCaption->objectName(), "DlgButton42");
@@ -160,6 +163,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, DlgKeys,
                                            TKeyCase{"WindowEnter", false, Qt::Key_Enter, mrYes},
                                            TKeyCase{"WindowEscape", false, Qt::Key_Escape, mrNo}),
                          [](const ::testing::TestParamInfo<TKeyCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// Whatever order a dialog adds its buttons in, they stand as the platform orders them
+// (QDialogButtonBox): OK and Cancel the same way round in every dialog.
+TEST_F(DlgButtons, ButtonsStandInThePlatformsOrder)
+{
+    QDialogButtonBox reference;
+    const QMap<QString, QPushButton *> roles = {
+        {"OK", reference.addButton("OK", QDialogButtonBox::AcceptRole)},
+        {"Cancel", reference.addButton("Cancel", QDialogButtonBox::RejectRole)},
+        {"Yes", reference.addButton("Yes", QDialogButtonBox::YesRole)},
+        {"No", reference.addButton("No", QDialogButtonBox::NoRole)},
+    };
+    reference.resize(800, 40);
+    reference.show();
+    QApplication::processEvents();
+    auto order = [](const QList<QPushButton *> &AButtons) {
+        QList<QPushButton *> sorted = AButtons;
+        std::sort(sorted.begin(), sorted.end(), [](QPushButton *A, QPushButton *B) {
+            return A->mapToGlobal(QPoint(0, 0)).x() < B->mapToGlobal(QPoint(0, 0)).x();
+        });
+        QStringList texts;
+        for (QPushButton *b : sorted)
+            texts.append(b->text());
+        return texts;
+    };
+    const QStringList okCancel = order({roles["OK"], roles["Cancel"]});
+    const QStringList threeWay = order({roles["Yes"], roles["No"], roles["Cancel"]});
+
+    TuDlg dlg;
+    for (int i = 0; i < 2; ++i) {
+        i == 0 ? dlg.MsgOKCancel("T|M") : dlg.MsgCancelOK("T|M");
+        QWidget *content = dlg.Content();
+        content->resize(800, 200);
+        content->show();
+        QApplication::processEvents();
+        EXPECT_EQ(order({dlg.FindButton(mrOk), dlg.FindButton(mrCancel)}), okCancel) << i;
+        content->hide();
+    }
+    dlg.Msg("T|M").ButtonCancel().ButtonNo().ButtonYes();
+    dlg.Content()->resize(800, 200);
+    dlg.Content()->show();
+    QApplication::processEvents();
+    QStringList shown = order({dlg.FindButton(mrYes), dlg.FindButton(mrNo), dlg.FindButton(mrCancel)});
+    EXPECT_EQ(shown, threeWay);
+    dlg.Content()->hide();
+}
+
+// With Cancel and No in one dialog, Escape is Cancel (in "Save the changes?" No is
+// "Don't save").
+TEST_F(DlgButtons, EscapeTakesCancelBeforeNo)
+{
+    TuDlg dlg;
+    dlg.Msg("T|M").ButtonYes().ButtonNo().ButtonCancel();
+    const int result = ShowWith(dlg, [](TuDlgEx &ADlg) { QTest::keyClick(ADlg.Content(), Qt::Key_Escape); });
+    EXPECT_EQ(result, mrCancel);
+}
 
 TEST_F(DlgButtons, ShowIsTrueOnlyForOKAndYes)
 {
