@@ -178,3 +178,21 @@ private:
     float FDPI = 300;
     bool FReplacePlaceHolders = false;
 };
+
+// A written page shows the values of its placeholders whatever the view shows: while
+// one lives, replacement is on and the view's list has AValues set into it (an empty
+// value shows as empty text) and then ASets merged after them (an empty value removes
+// the name). The list and the switch return to what they were.
+class TPageValuesScope
+{
+public:
+    explicit TPageValuesScope(TDocView &AView, const QString &AValues = QString(), const QString &ASets = QString());
+    ~TPageValuesScope();
+    TPageValuesScope(const TPageValuesScope &) = delete;
+    TPageValuesScope &operator=(const TPageValuesScope &) = delete;
+
+private:
+    TDocView &FView;
+    QString FPlaceholders;
+    bool FReplace;
+};
