@@ -19,7 +19,6 @@ class TuUndoStringList;
 class TStringList;
 class QIODevice;
 class TuClipboard;
-class IProgressSink;
 
 enum class TDocViewOption { Toolbar, LayerList, PropEditor, EasyModeTab, EasyModeBtn, CloseBtn, HomeTab, CompositeLayer, TeamLayer };
 using TDocViewOptions = TSet<TDocViewOption>;
@@ -113,10 +112,6 @@ public:
     void AdjustLayers(const QRectF &AOldBounds, const QRectF &ANewBounds, bool AOnlySelected);
     // Whether the call changes something; with ACheckOnly nothing changes.
     bool SelectAll(bool ASelect, bool ACheckOnly);
-
-    // --- composite tiles (TuCompositeTiles::UpdateCompositeTiles) ---
-    // Progress and Cancel of the tile preparation; without one it runs unseen. Borrowed.
-    IProgressSink *ProgressSink = nullptr;
 
     // --- layout text ---
     void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;
