@@ -63,7 +63,7 @@ struct TEditorFixture
         for (int i = 0; i < View.LayerCount(); ++i)
             if (View.GetLayers(i)->LayerType() == TLayerType::Composite)
                 View.GetLayers(i)->FilenameList = photos;
-        TuCompositeTiles::UpdateCompositeTiles(View, true, false);
+        TuCompositeTiles::UpdateCompositeTiles(View, true, nullptr);
         View.SelectAll(false, false);
         Editor->InitView(true);
         QApplication::processEvents();

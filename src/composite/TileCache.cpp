@@ -107,8 +107,8 @@ private:
 struct TCaches
 {
     std::mutex Mutex;
-    TLruStore<TTile> Tiles{qint64(192) << 20};
-    TLruStore<TuImageSource::TDecodedFile> Decodes{qint64(128) << 20};
+    TLruStore<TTile> Tiles{DefaultTileBytes};
+    TLruStore<TuImageSource::TDecodedFile> Decodes{DefaultDecodeBytes};
 };
 
 // Never destroyed: worker threads may still finish a tile while the program ends.

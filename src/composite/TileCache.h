@@ -34,8 +34,11 @@ void PutDecode(const QByteArray &AKey, const TuImageSource::TDecodedFile &AFile)
 // time ("missing" when it does not exist).
 QByteArray FileStamp(const QString &APath);
 
-// Bytes kept at most (0 keeps nothing; lowering drops the oldest at once). Defaults:
-// 192 MB of tiles (about a hundred 600 x 800 tiles), 128 MB of decodes.
+// Bytes kept at most (0 keeps nothing; lowering drops the oldest at once). By default
+// about a hundred tiles of 600 x 800, and a class of 40 camera photos decoded for such
+// tiles (fewer would drop each photo before its next use: the tiles ask in turn).
+inline constexpr qint64 DefaultTileBytes = qint64(192) << 20;
+inline constexpr qint64 DefaultDecodeBytes = qint64(256) << 20;
 void SetLimits(qint64 ATileBytes, qint64 ADecodeBytes);
 void Clear();
 

@@ -287,7 +287,7 @@ TEST(TileCache, KeepsTheLeastRecentlyUsedOutWithinItsLimit)
     decode.Image = tile;
     TuTileCache::PutDecode("d", decode);
     EXPECT_FALSE(TuTileCache::FindDecode("d", decode)) << "a limit of 0 keeps nothing";
-    TuTileCache::SetLimits(qint64(192) << 20, qint64(128) << 20);
+    TuTileCache::SetLimits(TuTileCache::DefaultTileBytes, TuTileCache::DefaultDecodeBytes);
     TuTileCache::Clear();
 }
 
