@@ -1,8 +1,8 @@
 #include "composite/TileCache.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <filesystem>
 #include <list>
 #include <mutex>
 #include <utility>
@@ -164,13 +164,20 @@ void PutDecode(const QByteArray &AKey, const TuImageSource::TDecodedFile &AFile)
 
 QByteArray FileStamp(const QString &APath)
 {
-    const QFileInfo info(APath);
     QByteArray stamp = APath.toUtf8();
     stamp += '\0';
-    if (!info.exists())
+    // The file system's own clock: no conversion to local time, which is not made for
+    // threads that stamp at the same time.
+    std::error_code error;
+    const std::filesystem::path path(QFile::encodeName(APath).toStdString());
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
         return stamp + "missing";
-    return stamp + QByteArray::number(info.size()) + ':' +
-           QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return stamp + "missing";
+    return stamp + QByteArray::number(qulonglong(size)) + ':' +
+           QByteArray::number(qlonglong(time.time_since_epoch().count()));
 }
 
 void SetLimits(qint64 ATileBytes, qint64 ADecodeBytes)

@@ -211,10 +211,7 @@ QSize FullSizeOf(const QImage &ABitmap)
 QImage LoadForDrawing(const TDocLayerImage &ALayer, const QString &AFilename, double ADeviceScale)
 {
     const TImageFit fit = TImageFit::Of(ALayer, ADeviceScale);
-    TDecodedFile decoded = GPhotoDecoder ? GPhotoDecoder->Decode(AFilename, fit) : DecodeFile(AFilename, fit);
-    if (decoded.Image.size() != decoded.FullSize)
-        decoded.Image.setText(CFullSizeKey, QStringLiteral("%1x%2").arg(decoded.FullSize.width()).arg(decoded.FullSize.height()));
-    return decoded.Image;
+    return (GPhotoDecoder ? GPhotoDecoder->Decode(AFilename, fit) : DecodeFile(AFilename, fit)).Image;
 }
 
 } // namespace
@@ -317,6 +314,11 @@ TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit)
             result.Requested = scaled = want;
     }
     result.Image = Read(reader, AFilename, scaled);
+    // Labelled now, while nobody shares the pixels: a label set later on a decode that
+    // is kept for reuse would copy them.
+    if (result.Image.size() != result.FullSize)
+        result.Image.setText(CFullSizeKey,
+                             QStringLiteral("%1x%2").arg(result.FullSize.width()).arg(result.FullSize.height()));
     return result;
 }
 

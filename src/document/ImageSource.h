@@ -62,7 +62,8 @@ struct TImageFit
 // scaling makes that several times cheaper), other formats at full size. Safe on any
 // thread. Throws EKvError naming the file when it cannot be opened or decoded or is
 // larger than the allocation limit. A file the decoder warns about (a truncated JPEG)
-// decodes as far as it goes; Damage then holds the warning.
+// decodes as far as it goes; Damage then holds the warning. A reduced image carries
+// its FullSize (NeedsFinerBitmap reads it).
 struct TDecodedFile
 {
     QImage Image;
