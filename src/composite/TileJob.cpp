@@ -6,6 +6,11 @@
 #include <QSet>
 #include <algorithm>
 #include <utility>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "composite/DecodeAhead.h"
 #include "composite/TileCache.h"
@@ -464,6 +469,11 @@ bool TTileJob::Apply(TDocView &AView)
 TTileWorker::TTileWorker(std::shared_ptr<TTileJob> AJob, std::function<void()> AOnFinished) : FJob(std::move(AJob))
 {
     FThread = std::thread([job = FJob, done = std::move(AOnFinished)] {
+#ifdef Q_OS_LINUX
+        // Behind the interface: typing and dragging take the cores first. The threads
+        // that decode ahead inherit it.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
         job->Run(nullptr);
         if (done)
             done();

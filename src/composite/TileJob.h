@@ -102,8 +102,9 @@ private:
     std::atomic<bool> FFinished{false};
 };
 
-// Runs a job on a thread of its own. AOnFinished runs on that thread once the job has
-// ended; a designer posts from there to its interface thread.
+// Runs a job on a thread of its own, at a lower priority than the interface.
+// AOnFinished runs on that thread once the job has ended; a designer posts from there
+// to its interface thread.
 class TTileWorker
 {
 public:
