@@ -120,22 +120,34 @@ void BM_DragStep(benchmark::State &AState)
 
 // Arg: zoom in percent. One change of the title's text typed into the property editor:
 // ToView writes it to the layer and repaints; then the canvas paints.
+// The property editor shown at the zoom of AState's argument, with the title's text
+// layer selected and its text memo; false (the benchmark skipped) without them.
+bool StartTyping(TEditorFixture &AFixture, benchmark::State &AState, TDocLayer *&AText, QPlainTextEdit *&AMemo)
+{
+    AFixture.Editor->SetOptions({TDocViewOption::PropEditor});
+    AFixture.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
+    AText = nullptr;
+    for (int i = 0; i < AFixture.View.LayerCount() && !AText; ++i)
+        if (AFixture.View.GetLayers(i)->LayerType() == TLayerType::Text)
+            AText = AFixture.View.GetLayers(i);
+    AMemo = AFixture.Editor->FormDocProp() ? AFixture.Editor->FormDocProp()->findChild<QPlainTextEdit *>("MemoText")
+                                           : nullptr;
+    if (!AText || !AMemo) {
+        AState.SkipWithError("no text layer or no text memo");
+        return false;
+    }
+    AText->SetIsSelected(true);
+    QApplication::processEvents();
+    return true;
+}
+
 void BM_TextToViewRepaint(benchmark::State &AState)
 {
     TEditorFixture f;
-    f.Editor->SetOptions({TDocViewOption::PropEditor});
-    f.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
     TDocLayer *text = nullptr;
-    for (int i = 0; i < f.View.LayerCount() && !text; ++i)
-        if (f.View.GetLayers(i)->LayerType() == TLayerType::Text)
-            text = f.View.GetLayers(i);
-    auto *memo = f.Editor->FormDocProp() ? f.Editor->FormDocProp()->findChild<QPlainTextEdit *>("MemoText") : nullptr;
-    if (!text || !memo) {
-        AState.SkipWithError("no text layer or no text memo");
+    QPlainTextEdit *memo = nullptr;
+    if (!StartTyping(f, AState, text, memo))
         return;
-    }
-    text->SetIsSelected(true);
-    QApplication::processEvents();
     const QString base = text->Text;
     f.Canvas()->repaint();
     int n = 0;
@@ -161,23 +173,13 @@ void BM_TextToViewRepaintWhilePreparing(benchmark::State &AState)
         return;
     }
     TEditorFixture f;
-    f.Editor->SetOptions({TDocViewOption::PropEditor});
-    f.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
+    for (int i = 0; i < f.View.LayerCount(); ++i)
+        if (f.View.GetLayers(i)->LayerType() == TLayerType::Composite)
+            f.View.GetLayers(i)->FilenameList = photos.mid(0, 25);
     TDocLayer *text = nullptr;
-    for (int i = 0; i < f.View.LayerCount(); ++i) {
-        TDocLayer *layer = f.View.GetLayers(i);
-        if (layer->LayerType() == TLayerType::Composite)
-            layer->FilenameList = photos.mid(0, 25);
-        else if (layer->LayerType() == TLayerType::Text && !text)
-            text = layer;
-    }
-    auto *memo = f.Editor->FormDocProp() ? f.Editor->FormDocProp()->findChild<QPlainTextEdit *>("MemoText") : nullptr;
-    if (!text || !memo) {
-        AState.SkipWithError("no text layer or no text memo");
+    QPlainTextEdit *memo = nullptr;
+    if (!StartTyping(f, AState, text, memo))
         return;
-    }
-    text->SetIsSelected(true);
-    QApplication::processEvents();
     const QString base = text->Text;
     std::shared_ptr<TTileJob> job;
     std::unique_ptr<TTileWorker> worker;
