@@ -3,7 +3,9 @@
 // selected layer (the frame follows the pointer, the layers are adjusted, the canvas
 // repaints), and one keystroke in the property editor's text memo (the text goes to
 // the layer, the page repaints). Dragging and typing stay smooth while a step takes
-// well under 8 ms.
+// well under 8 ms. With KAVORA_BENCH_CAMERA_PHOTOS naming a folder of camera photos
+// (bench/composite/run-undo-bench.sh makes 25), the keystroke is also timed while a
+// worker thread prepares the class composite's tiles from them.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -16,6 +18,8 @@
 
 #include "composite/CompositeTiles.h"
 #include "composite/Examples.h"
+#include "composite/TileCache.h"
+#include "composite/TileJob.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "editor/canvas/ControlViewer.h"
@@ -63,7 +67,7 @@ struct TEditorFixture
         for (int i = 0; i < View.LayerCount(); ++i)
             if (View.GetLayers(i)->LayerType() == TLayerType::Composite)
                 View.GetLayers(i)->FilenameList = photos;
-        TuCompositeTiles::UpdateCompositeTiles(View, true, false);
+        TuCompositeTiles::UpdateCompositeTiles(View, true, nullptr);
         View.SelectAll(false, false);
         Editor->InitView(true);
         QApplication::processEvents();
@@ -116,22 +120,34 @@ void BM_DragStep(benchmark::State &AState)
 
 // Arg: zoom in percent. One change of the title's text typed into the property editor:
 // ToView writes it to the layer and repaints; then the canvas paints.
+// The property editor shown at the zoom of AState's argument, with the title's text
+// layer selected and its text memo; false (the benchmark skipped) without them.
+bool StartTyping(TEditorFixture &AFixture, benchmark::State &AState, TDocLayer *&AText, QPlainTextEdit *&AMemo)
+{
+    AFixture.Editor->SetOptions({TDocViewOption::PropEditor});
+    AFixture.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
+    AText = nullptr;
+    for (int i = 0; i < AFixture.View.LayerCount() && !AText; ++i)
+        if (AFixture.View.GetLayers(i)->LayerType() == TLayerType::Text)
+            AText = AFixture.View.GetLayers(i);
+    AMemo = AFixture.Editor->FormDocProp() ? AFixture.Editor->FormDocProp()->findChild<QPlainTextEdit *>("MemoText")
+                                           : nullptr;
+    if (!AText || !AMemo) {
+        AState.SkipWithError("no text layer or no text memo");
+        return false;
+    }
+    AText->SetIsSelected(true);
+    QApplication::processEvents();
+    return true;
+}
+
 void BM_TextToViewRepaint(benchmark::State &AState)
 {
     TEditorFixture f;
-    f.Editor->SetOptions({TDocViewOption::PropEditor});
-    f.Editor->ControlViewer()->SetControlScale(AState.range(0) / 100.0);
     TDocLayer *text = nullptr;
-    for (int i = 0; i < f.View.LayerCount() && !text; ++i)
-        if (f.View.GetLayers(i)->LayerType() == TLayerType::Text)
-            text = f.View.GetLayers(i);
-    auto *memo = f.Editor->FormDocProp() ? f.Editor->FormDocProp()->findChild<QPlainTextEdit *>("MemoText") : nullptr;
-    if (!text || !memo) {
-        AState.SkipWithError("no text layer or no text memo");
+    QPlainTextEdit *memo = nullptr;
+    if (!StartTyping(f, AState, text, memo))
         return;
-    }
-    text->SetIsSelected(true);
-    QApplication::processEvents();
     const QString base = text->Text;
     f.Canvas()->repaint();
     int n = 0;
@@ -143,8 +159,56 @@ void BM_TextToViewRepaint(benchmark::State &AState)
         AState.SkipWithError("the memo did not reach the layer");
 }
 
+// Arg: zoom in percent. The keystroke of BM_TextToViewRepaint while a worker thread
+// prepares the composite's tiles from 25 camera photos (started again from an empty
+// cache whenever it is done); the tiles fill in on the canvas as they come.
+void BM_TextToViewRepaintWhilePreparing(benchmark::State &AState)
+{
+    const QString folder = qEnvironmentVariable("KAVORA_BENCH_CAMERA_PHOTOS");
+    QStringList photos;
+    for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+        photos.append(QDir(folder).filePath(name));
+    if (folder.isEmpty() || photos.size() < 25) {
+        AState.SkipWithError("set KAVORA_BENCH_CAMERA_PHOTOS to 25 camera photos");
+        return;
+    }
+    TEditorFixture f;
+    for (int i = 0; i < f.View.LayerCount(); ++i)
+        if (f.View.GetLayers(i)->LayerType() == TLayerType::Composite)
+            f.View.GetLayers(i)->FilenameList = photos.mid(0, 25);
+    TDocLayer *text = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    if (!StartTyping(f, AState, text, memo))
+        return;
+    const QString base = text->Text;
+    std::shared_ptr<TTileJob> job;
+    std::unique_ptr<TTileWorker> worker;
+    auto restart = [&] {
+        worker.reset();
+        TuTileCache::Clear();
+        job = std::make_shared<TTileJob>(f.View, TTileJob::TScope::All);
+        worker = std::make_unique<TTileWorker>(job);
+    };
+    restart();
+    int n = 0, during = 0;
+    for (auto _ : AState) {
+        memo->setPlainText(base + QString(n++ % 8, QLatin1Char('x')));
+        f.Canvas()->repaint();
+        AState.PauseTiming();
+        job->Apply(f.View);
+        if (job->Finished())
+            restart();
+        else
+            ++during;
+        AState.ResumeTiming();
+    }
+    worker.reset();
+    AState.counters["during_preparation"] = during;
+}
+
 } // namespace
 
 BENCHMARK(BM_CanvasRepaint)->Arg(35)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep)->Arg(35)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextToViewRepaint)->Arg(35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextToViewRepaintWhilePreparing)->Arg(35)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,7 +52,7 @@ TDocView &Document(bool AEmbedPhotos)
         for (int i = 0; i < view->LayerCount(); ++i)
             if (view->GetLayers(i)->LayerType() == TLayerType::Composite)
                 view->GetLayers(i)->FilenameList = photos;
-        TuCompositeTiles::UpdateCompositeTiles(*view, true, false);
+        TuCompositeTiles::UpdateCompositeTiles(*view, true, nullptr);
         if (AEmbedPhotos)
             for (const QString &photo : photos) {
                 view->LayerAdd(TLayerType::Image, 0, 0, 400, 600)->SetFileName(photo);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "global/PhotoFiles.h"
+
 namespace {
 
 QString Folded(const QString &AName)
@@ -34,8 +36,7 @@ TPhotoLocator::TPhotoLocator(const QString &ABaseFolder)
 
 bool TPhotoLocator::IsPhotoName(const QString &AFileName)
 {
-    const QString ext = QFileInfo(AFileName).suffix().toLower();
-    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("png");
+    return TuPhotoFiles::IsPhoto(AFileName);
 }
 
 const QStringList &TPhotoLocator::Entries(const QString &AFolder)

@@ -1,6 +1,9 @@
 #include "RenderCli.h"
 
+#include "TerminalBar.h"
+
 #include "document/DocView.h"
+#include "render/ImageExport.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -90,6 +93,51 @@ bool SaveLayout(TDocView &AView, const QString &AFilename)
     if (!result)
         ReportFailure(result.Message(), QString());
     return bool(result);
+}
+
+int ReportPhotoProblems(const QList<TuCompositeTiles::TPhotoProblem> &AProblems, const QString &APrefix)
+{
+    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
+    QStringList named;
+    for (const TuCompositeTiles::TPhotoProblem &p : AProblems) {
+        const QString id = QString::number(int(p.Kind)) + p.File;
+        if (named.contains(id))
+            continue;
+        named.append(id);
+        Out().flush();
+        Err() << "kavora-render: " << APrefix
+              << OneLine(p.Kind == TKind::Unreadable
+                             ? QStringLiteral("photo \"%1\" cannot be read, its tile shows \"photo not available\": %2")
+                             : QStringLiteral("photo \"%1\" is damaged, drawn as far as it decodes: %2"))
+                     .arg(p.File, p.Reason)
+              << Qt::endl;
+    }
+    return int(named.size());
+}
+
+QString PhotoProblemSummary(const QList<TuCompositeTiles::TPhotoProblem> &AProblems)
+{
+    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
+    QString text;
+    if (const qsizetype n = TuCompositeTiles::ProblemFiles(AProblems, TKind::Unreadable).size())
+        text += QStringLiteral(", %1 unreadable").arg(n);
+    if (const qsizetype n = TuCompositeTiles::ProblemFiles(AProblems, TKind::Damaged).size())
+        text += QStringLiteral(", %1 damaged").arg(n);
+    return text;
+}
+
+int WriteCompositePage(TDocView &AView, const TuCompositePage::TPageInput &AInput, const QString &ALayoutName,
+                       const QString &AOutput, int AQuality, bool AStrict, TuCompositePage::TPageResult &AResult)
+{
+    TTerminalProgress progress;
+    AResult = TuCompositePage::Render(AView, AInput, &progress);
+    const int bad = ReportPhotoProblems(AResult.Problems);
+    if (AStrict && bad > 0)
+        return Fail(QStringLiteral("%1 photo file(s) unreadable or damaged; --strict writes nothing").arg(bad));
+    if (AResult.Page.isNull())
+        return Fail(QStringLiteral("the page of \"%1\" has no area").arg(ALayoutName));
+    TuImageExport::SaveToFile(AResult.Page, AOutput, AQuality, AView.DPI());
+    return ExitOk;
 }
 
 } // namespace KvCli

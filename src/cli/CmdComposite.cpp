@@ -1,18 +1,13 @@
 // kavora-render composite TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg]
-//                         [--set Name=Value ...] [--quality N]
+//                         [--set Name=Value ...] [--quality N] [--strict]
 #include "RenderCli.h"
-#include "TerminalBar.h"
 
-#include "classdata/PhotoLocator.h"
-#include "composite/CompositeTiles.h"
+#include "composite/CompositePage.h"
 #include "composite/Examples.h"
-#include "global/ProgressSink.h"
-#include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "global/Path.h"
+#include "global/PhotoFiles.h"
 #include "render/ImageExport.h"
-#include "render/PageCompositor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,43 +20,6 @@ namespace {
 
 const char *const CName = "composite";
 
-// A bar on stderr while tiles render; nothing when stderr is not a terminal.
-class TTerminalProgress final : public IProgressSink
-{
-public:
-    void Start(const QString &ATitle, const QString &AMessage, int ATotal) override
-    {
-        FTitle = ATitle;
-        FMessage = AMessage;
-        FClock.Start(std::max(1, ATotal));
-        Draw();
-    }
-    void Step(const QString &AText) override
-    {
-        FClock.Inc();
-        FText = AText;
-        Draw();
-    }
-    void SetMessage(const QString &AText) override { FMessage = AText; }
-    bool Cancelled() override { return false; }
-    void ProcessEvents() override {}
-    QString RemainingTimeText() override { return FClock.RemainingText(); }
-    void Finish() override { FBar.Clear(); }
-
-private:
-    void Draw()
-    {
-        FBar.Draw(FTitle, FClock.Value(), FClock.Max(),
-                  QStringLiteral("%1/%2 %3").arg(FClock.Value()).arg(FClock.Max()).arg(FText));
-    }
-
-    TTerminalBar FBar;
-    TProgressClock FClock;
-    QString FTitle;
-    QString FMessage;
-    QString FText;
-};
-
 } // namespace
 
 int CmdComposite(const QStringList &AArgs)
@@ -71,11 +29,14 @@ int CmdComposite(const QStringList &AArgs)
     QStringList sets;
     QString output;
     int quality = TuImageExport::DefaultJpegQuality;
+    bool strict = false;
     bool options = true;
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
         const QString &a = AArgs.at(i);
         if (options && a == QLatin1String("--")) {
             options = false;
+        } else if (options && a == QLatin1String("--strict")) {
+            strict = true;
         } else if (options && (a == QLatin1String("--set") || a == QLatin1String("--quality") ||
                                a == QLatin1String("--photos") || a == QLatin1String("--out"))) {
             if (i + 1 >= AArgs.size())
@@ -108,7 +69,7 @@ int CmdComposite(const QStringList &AArgs)
     if (files.isEmpty() && photoDirs.isEmpty())
         return UsageError(CName, QStringLiteral("expected PHOTO files or --photos DIR"));
     for (const QString &photo : std::as_const(files))
-        if (!TPhotoLocator::IsPhotoName(photo))
+        if (!TuPhotoFiles::IsPhoto(photo))
             return UsageError(CName, QStringLiteral("photos are .jpg, .jpeg or .png files, not '%1'").arg(photo));
     if (output.isEmpty())
         output = QFileInfo(templateName).completeBaseName() + QStringLiteral(".jpg");
@@ -125,14 +86,10 @@ int CmdComposite(const QStringList &AArgs)
         const QDir dir(dirName);
         if (!dir.exists())
             return Fail(QStringLiteral("photo folder \"%1\" not found").arg(dirName));
-        qsizetype found = 0;
-        for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
-            if (TPhotoLocator::IsPhotoName(info.fileName())) {
-                photos.append(info.absoluteFilePath());
-                ++found;
-            }
-        if (found == 0)
+        const QStringList found = TuPhotoFiles::InFolder(dir.absolutePath());
+        if (found.isEmpty())
             return Fail(QStringLiteral("no photos (.jpg, .jpeg, .png) in \"%1\"").arg(dirName));
+        photos.append(found);
     }
 
     // Makes the bundled examples readable by their resource paths.
@@ -141,31 +98,21 @@ int CmdComposite(const QStringList &AArgs)
     if (!LoadLayout(view, templateName))
         return ExitFailure;
     int composites = 0;
-    for (int i = 0; i < view.LayerCount(); ++i) {
-        TDocLayer *layer = view.GetLayers(i);
-        if (layer->LayerType() == TLayerType::Composite) {
-            layer->FilenameList = photos;
-            ++composites;
-        }
-    }
+    for (int i = 0; i < view.LayerCount(); ++i)
+        composites += view.GetLayers(i)->LayerType() == TLayerType::Composite ? 1 : 0;
     if (composites == 0)
         return Fail(QStringLiteral("\"%1\" has no composite layer").arg(templateName));
 
-    TTerminalProgress progress;
-    view.ProgressSink = &progress;
-    TuCompositeTiles::UpdateCompositeTiles(view, true, false);
-    view.ProgressSink = nullptr;
-
     // The --set values are merged after the layout's own list.
-    view.SetReplacePlaceHolders(true);
-    TDocHelper::MergePlaceHolders(&view, sets.join(QStringLiteral("\r\n")));
-    QImage page;
-    TPageCompositor::ScreenShot(view, page);
-    if (page.isNull())
-        return Fail(QStringLiteral("the page of \"%1\" has no area").arg(templateName));
-    TuImageExport::SaveToFile(page, output, quality, view.DPI());
-    Out() << "Wrote " << QFileInfo(output).absoluteFilePath() << " (" << page.width() << " x " << page.height()
-          << " px, " << photos.size() << " photos)\n";
+    TuCompositePage::TPageInput input;
+    input.Photos = &photos;
+    input.Sets = sets.join(QStringLiteral("\r\n"));
+    TuCompositePage::TPageResult result;
+    if (const int code = WriteCompositePage(view, input, templateName, output, quality, strict, result); code != ExitOk)
+        return code;
+    Out() << "Wrote " << QFileInfo(output).absoluteFilePath() << " (" << result.Page.width() << " x "
+          << result.Page.height() << " px, " << photos.size() << " photos" << PhotoProblemSummary(result.Problems)
+          << ")\n";
     return ExitOk;
 }
 

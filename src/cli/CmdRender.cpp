@@ -1,9 +1,8 @@
-// kavora-render render LAYOUT.KvLayout OUT.jpg|OUT.png [--set Name=Value ...] [--quality N]
+// kavora-render render LAYOUT.KvLayout OUT.jpg|OUT.png [--set Name=Value ...] [--quality N] [--strict]
 #include "RenderCli.h"
 
+#include "composite/Examples.h"
 #include "document/DocView.h"
-#include "global/Str.h"
-#include "render/DocRenderer.h"
 #include "render/ImageExport.h"
 
 #include <QImage>
@@ -16,11 +15,14 @@ int CmdRender(const QStringList &AArgs)
     QStringList files;
     QStringList sets;
     int quality = TuImageExport::DefaultJpegQuality;
+    bool strict = false;
     bool options = true;
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
         const QString &a = AArgs.at(i);
         if (options && a == QLatin1String("--")) {
             options = false;
+        } else if (options && a == QLatin1String("--strict")) {
+            strict = true;
         } else if (options && (a == QLatin1String("--set") || a == QLatin1String("--quality"))) {
             if (i + 1 >= AArgs.size())
                 return UsageError("render", QStringLiteral("%1 needs a value").arg(a));
@@ -50,20 +52,20 @@ int CmdRender(const QStringList &AArgs)
     if (TuImageExport::FormatOf(output).isEmpty())
         return UsageError("render", QStringLiteral("OUT must end with .jpg, .jpeg, .png or .pdf, not '%1'").arg(output));
 
+    // Makes the bundled examples readable by their resource paths.
+    (void)TuExamples::ClassCompositeTemplate();
     TDocView view;
     if (!LoadLayout(view, files.at(0)))
         return ExitFailure;
-    // The --set values are merged after the layout's own list, like a tile's values.
-    QStringList additional = TuStr::TextToLines(view.Placeholders);
-    additional.append(sets);
-    TDocRenderer renderer;
-    QImage page;
-    renderer.RenderString(view.SaveToText(false, false), &page, view.FileContainer(), TuStr::LinesToText(additional),
-                          view.FileContainerItemTagStr);
-    if (page.isNull())
-        return Fail(QStringLiteral("the page of \"%1\" has no area").arg(files.at(0)));
-    TuImageExport::SaveToFile(page, output, quality, view.DPI());
-    Out() << "Wrote " << output << " (" << page.width() << " x " << page.height() << " px)\n";
+    // The --set values are merged after the layout's own list; the composites' tiles
+    // are prepared from the photos the layout lists.
+    TuCompositePage::TPageInput input;
+    input.Sets = sets.join(QStringLiteral("\r\n"));
+    TuCompositePage::TPageResult result;
+    if (const int code = WriteCompositePage(view, input, files.at(0), output, quality, strict, result); code != ExitOk)
+        return code;
+    Out() << "Wrote " << output << " (" << result.Page.width() << " x " << result.Page.height() << " px"
+          << PhotoProblemSummary(result.Problems) << ")\n";
     return ExitOk;
 }
 

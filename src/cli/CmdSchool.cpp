@@ -309,12 +309,14 @@ int CmdSchool(const QStringList &AArgs)
         TTileCounter counter(progress);
         for (const TSchoolJob &job : std::as_const(jobs)) {
             try {
+                QList<TuCompositeTiles::TPhotoProblem> problems;
                 if (pdf) {
                     double dpi = 0;
-                    pdf->AddPage(RenderSchoolJob(templatePath, job, &counter, dpi), dpi);
+                    pdf->AddPage(RenderSchoolJob(templatePath, job, &counter, dpi, &problems), dpi);
                 } else {
-                    RunSchoolJob(templatePath, job, &counter);
+                    problems = RunSchoolJob(templatePath, job, &counter);
                 }
+                ReportPhotoProblems(problems, QStringLiteral("group \"%1\": ").arg(job.Group));
             } catch (const EKvError &e) {
                 progress.Finish();
                 return Fail(QStringLiteral("group \"%1\": %2").arg(job.Group, e.Message()));
@@ -342,7 +344,11 @@ int CmdSchool(const QStringList &AArgs)
             return QString();
         };
         const int decodeThreads = std::max(1, QThread::idealThreadCount() / workers);
-        const QString error = RunSchoolWorkers(templatePath, jobs, workers, decodeThreads, [&progress]() { progress.Tile(); }, done);
+        const QString error = RunSchoolWorkers(
+            templatePath, jobs, workers, decodeThreads, [&progress]() { progress.Tile(); }, done,
+            [&jobs](int AJob, const TuCompositeTiles::TPhotoProblem &AProblem) {
+                ReportPhotoProblems({AProblem}, QStringLiteral("group \"%1\": ").arg(jobs.at(AJob).Group));
+            });
         if (!error.isEmpty()) {
             progress.Finish();
             return Fail(error);

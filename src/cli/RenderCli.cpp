@@ -29,16 +29,21 @@ const TCommand CCommands[] = {
      "Reads IN and writes it to OUT in the current format (KvLayout_v3), keeping the\n"
      "embedded files the layout uses. OUT is replaced only once it is fully written.\n",
      CmdConvert},
-    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png|OUT.pdf [--set Name=Value ...] [--quality N]",
+    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png|OUT.pdf [--set Name=Value ...] [--quality N] [--strict]",
      "render the page of a layout into a JPEG, PNG or PDF file",
      "Renders the page at its pixel size with placeholders replaced and writes it as JPEG,\n"
-     "PNG or PDF by the extension of OUT (a PDF page has the page's physical size at its\n"
-     "DPI and holds the picture at full resolution). Each --set Name=Value is merged into the layout's\n"
-     "placeholders (an empty value removes that name); --quality sets the JPEG quality\n"
-     "(0 to 100, default 85). A missing image shows as a marked frame; an image that does\n"
-     "not decode fails the command.\n",
+     "PNG or PDF by the extension of OUT (JPEG and PNG carry the page's DPI; a PDF page has\n"
+     "the page's physical size at its DPI and holds the picture at full resolution). The\n"
+     "tiles of composite layers are prepared from the photos the layout lists. Each --set\n"
+     "Name=Value is merged into the layout's placeholders (an empty value removes that\n"
+     "name); --quality sets the JPEG quality (0 to 100, default 85). A missing image shows\n"
+     "as a marked frame; an image of the layout that does not decode fails the command. A\n"
+     "composite photo that cannot be read shows \"photo not available\" in its tile and a\n"
+     "truncated one what it decodes; both are named on stderr, and --strict makes them fail\n"
+     "the command without writing.\n",
      CmdRender},
-    {"composite", "TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg] [--set Name=Value ...] [--quality N]",
+    {"composite",
+     "TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg] [--set Name=Value ...] [--quality N] [--strict]",
      "put photos into a template's composite and render the page",
      "Puts the photos (.jpg, .jpeg, .png; every such file of each --photos DIR) into every\n"
      "composite layer of TEMPLATE, prepares one tile per photo through the layer's tile\n"
@@ -47,8 +52,9 @@ const TCommand CCommands[] = {
      "folder). --set and\n"
      "--quality work as for render. TEMPLATE may be the bundled example\n"
      ":/examples/ClassComposite.KvLayout. A bar on stderr shows the tiles while they\n"
-     "render (only on a terminal); a photo that cannot be read fails the command with\n"
-     "its name.\n",
+     "render (only on a terminal). A photo that cannot be read shows \"photo not\n"
+     "available\" in its tile, a truncated one what it decodes; both are named on stderr\n"
+     "and the page is written (exit status 0) unless --strict.\n",
      CmdComposite},
     {"school",
      "TEMPLATE.KvLayout --index FILE --out-dir DIR [--group-by COLUMN] [--format jpg|png|pdf] [--single-pdf] "

@@ -1,8 +1,11 @@
 #pragma once
 // kavora-render, the headless batch tool: a table of commands (RenderCli.cpp), one
 // file per command (Cmd*.cpp), and the few helpers they share (CliSupport.cpp).
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "composite/CompositePage.h"
 
 class QTextStream;
 class TDocView;
@@ -39,6 +42,19 @@ bool TakeArguments(const char *ACommand, const QStringList &AArgs, int ACount, Q
 bool LoadLayout(TDocView &AView, const QString &AFilename, bool *AIsV2 = nullptr);
 // Saves AView to a layout file; false after printing why it could not.
 bool SaveLayout(TDocView &AView, const QString &AFilename);
+
+// Names each unreadable and each damaged photo once on stderr, after APrefix; returns
+// how many files that were.
+int ReportPhotoProblems(const QList<TuCompositeTiles::TPhotoProblem> &AProblems, const QString &APrefix = QString());
+// ", N unreadable, M damaged" for the summary line (empty when there were none).
+QString PhotoProblemSummary(const QList<TuCompositeTiles::TPhotoProblem> &AProblems);
+// Draws AView's page through the composite page job with a bar on stderr, names the
+// photos that would not read, and writes the page to AOutput at the page's DPI.
+// ExitOk with AResult filled, else the exit code after the message: with AStrict, a
+// bad photo writes nothing; a page without area neither. Errors of the layout and of
+// writing pass.
+int WriteCompositePage(TDocView &AView, const TuCompositePage::TPageInput &AInput, const QString &ALayoutName,
+                       const QString &AOutput, int AQuality, bool AStrict, TuCompositePage::TPageResult &AResult);
 
 int CmdInfo(const QStringList &AArgs);
 int CmdText(const QStringList &AArgs);

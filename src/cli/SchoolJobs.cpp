@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "composite/CompositePage.h"
 #include "composite/Examples.h"
-#include "global/ProgressSink.h"
 #include "document/DocView.h"
 #include "global/Errors.h"
+#include "global/ProgressSink.h"
 #include "render/ImageExport.h"
-#include "school/School.h"
 
 namespace KvCli {
 
@@ -78,30 +78,65 @@ TSchoolJob TSchoolJob::FromJson(const QJsonObject &AObject)
     return job;
 }
 
-QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi)
+QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi,
+                       QList<TuCompositeTiles::TPhotoProblem> *AProblems)
 {
     // Makes the bundled examples readable by their resource paths.
     (void)TuExamples::ClassCompositeTemplate();
     TDocView view;
     if (!LoadLayout(view, ATemplate))
         throw EKvError(QStringLiteral("the template \"%1\" did not load").arg(ATemplate));
-    view.ProgressSink = ASink;
-    const QImage page = TSchool::RenderPage(view, AJob.Tiles, AJob.PageValues, AJob.Sets);
-    view.ProgressSink = nullptr;
-    if (page.isNull())
+    TuCompositePage::TPageInput input;
+    input.Sources = &AJob.Tiles;
+    input.PageValues = AJob.PageValues;
+    input.Sets = AJob.Sets;
+    const TuCompositePage::TPageResult result = TuCompositePage::Render(view, input, ASink);
+    if (AProblems)
+        *AProblems = result.Problems;
+    if (result.Page.isNull())
         throw EKvError(QStringLiteral("the page of \"%1\" has no area").arg(ATemplate));
     ADpi = view.DPI();
-    return page;
+    return result.Page;
 }
 
-void RunSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink)
+QList<TuCompositeTiles::TPhotoProblem> RunSchoolJob(const QString &ATemplate, const TSchoolJob &AJob,
+                                                    IProgressSink *ASink)
 {
     double dpi = 0;
-    const QImage page = RenderSchoolJob(ATemplate, AJob, ASink, dpi);
+    QList<TuCompositeTiles::TPhotoProblem> problems;
+    const QImage page = RenderSchoolJob(ATemplate, AJob, ASink, dpi, &problems);
     if (AJob.Format == "raw")
         WriteRawPage(page, AJob.Output);
     else
         TuImageExport::SaveToFile(page, AJob.Output, AJob.Quality, dpi);
+    return problems;
+}
+
+QByteArray ProblemToJson(const TuCompositeTiles::TPhotoProblem &AProblem)
+{
+    const QJsonObject object{
+        {QStringLiteral("kind"), AProblem.Kind == TuCompositeTiles::TPhotoProblem::TKind::Unreadable
+                                     ? QStringLiteral("unreadable")
+                                     : QStringLiteral("damaged")},
+        {QStringLiteral("file"), AProblem.File},
+        {QStringLiteral("reason"), AProblem.Reason},
+        {QStringLiteral("layer"), AProblem.Layer},
+        {QStringLiteral("tile"), AProblem.Tile}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+TuCompositeTiles::TPhotoProblem ProblemFromJson(const QByteArray &AJson)
+{
+    const QJsonObject object = QJsonDocument::fromJson(AJson).object();
+    TuCompositeTiles::TPhotoProblem problem;
+    problem.Kind = object.value(QStringLiteral("kind")).toString() == QLatin1String("damaged")
+                       ? TuCompositeTiles::TPhotoProblem::TKind::Damaged
+                       : TuCompositeTiles::TPhotoProblem::TKind::Unreadable;
+    problem.File = object.value(QStringLiteral("file")).toString();
+    problem.Reason = object.value(QStringLiteral("reason")).toString();
+    problem.Layer = object.value(QStringLiteral("layer")).toInt(-1);
+    problem.Tile = object.value(QStringLiteral("tile")).toInt(-1);
+    return problem;
 }
 
 void WriteRawPage(const QImage &APage, const QString &AFileName)
@@ -140,7 +175,8 @@ QImage ReadRawPage(const QString &AFileName)
 }
 
 QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJobs, int AWorkers, int ADecodeThreads,
-                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone)
+                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone,
+                         const std::function<void(int, const TuCompositeTiles::TPhotoProblem &)> &AOnProblem)
 {
     struct TWorker
     {
@@ -180,6 +216,9 @@ QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJob
                 w->Pending.remove(0, eol + 1);
                 if (line == "tile") {
                     AOnTile();
+                } else if (line.startsWith("problem ")) {
+                    if (AOnProblem && w->Job >= 0)
+                        AOnProblem(w->Job, ProblemFromJson(line.mid(8)));
                 } else if (line == "done") {
                     const QString failed = AOnDone(w->Job);
                     if (!failed.isEmpty())
@@ -237,7 +276,13 @@ int CmdSchoolWorker(const QStringList &AArgs)
         try {
             if (!doc.isObject())
                 throw EKvError(QStringLiteral("a job that is not JSON"));
-            RunSchoolJob(templateName, TSchoolJob::FromJson(doc.object()), &progress);
+            // A bad photo spoils its tile: the page is written and the photo reported.
+            for (const TuCompositeTiles::TPhotoProblem &problem :
+                 RunSchoolJob(templateName, TSchoolJob::FromJson(doc.object()), &progress)) {
+                std::fputs("problem ", stdout);
+                std::fputs(ProblemToJson(problem).constData(), stdout);
+                std::fputs("\n", stdout);
+            }
         } catch (const EKvError &e) {
             answer = QStringLiteral("fail ") + OneLine(e.Message());
         } catch (const std::exception &e) {

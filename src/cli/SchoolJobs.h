@@ -31,11 +31,17 @@ struct TSchoolJob
     static TSchoolJob FromJson(const QJsonObject &AObject);
 };
 
-// Loads ATemplate and draws the job's page; ADpi receives the template's DPI. Throws
-// EKvError on failure (the template's own load messages are printed on stderr).
-QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi);
-// The same, then writes the page to the job's output in its format.
-void RunSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink);
+// Loads ATemplate and draws the job's page through the composite page job; ADpi
+// receives the template's DPI, AProblems (when given) the photos that could not be read
+// or are damaged (their Tile is the index into the job's Tiles). A bad photo spoils its
+// tile only. Throws EKvError on failure (the template's own load messages are printed
+// on stderr).
+QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi,
+                       QList<TuCompositeTiles::TPhotoProblem> *AProblems = nullptr);
+// The same, then writes the page to the job's output in its format; returns the
+// problems of its photos.
+QList<TuCompositeTiles::TPhotoProblem> RunSchoolJob(const QString &ATemplate, const TSchoolJob &AJob,
+                                                    IProgressSink *ASink);
 
 // A page as raw pixels, for handing pages to the process that writes one PDF.
 void WriteRawPage(const QImage &APage, const QString &AFileName);
@@ -43,14 +49,21 @@ QImage ReadRawPage(const QString &AFileName);
 
 // Runs AJobs in AWorkers worker processes, each taking the next job when its last is
 // written; ADecodeThreads is each worker's decode-ahead thread count. AOnTile is
-// called for each tile rendered, AOnDone with the job's index once its page is
-// written (a text it returns is an error). Returns the first error (after the workers
-// still busy have finished their page), or an empty text.
+// called for each tile rendered, AOnProblem with the job's index for each photo of it
+// that could not be read or is damaged (before its AOnDone), AOnDone with the job's
+// index once its page is written (a text it returns is an error). Returns the first
+// error (after the workers still busy have finished their page), or an empty text.
 QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJobs, int AWorkers, int ADecodeThreads,
-                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone);
+                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone,
+                         const std::function<void(int, const TuCompositeTiles::TPhotoProblem &)> &AOnProblem = {});
+
+// A photo problem as one line of JSON between the processes, and back.
+QByteArray ProblemToJson(const TuCompositeTiles::TPhotoProblem &AProblem);
+TuCompositeTiles::TPhotoProblem ProblemFromJson(const QByteArray &AJson);
 
 // kavora-render school-worker TEMPLATE [--decode-threads N]: reads one job per line
-// (JSON) from stdin and answers "tile" per tile, then "done" or "fail MESSAGE".
+// (JSON) from stdin and answers "tile" per tile, "problem JSON" per bad photo, then
+// "done" or "fail MESSAGE".
 int CmdSchoolWorker(const QStringList &AArgs);
 
 } // namespace KvCli

@@ -46,4 +46,25 @@ void TTerminalBar::Clear()
     FDrawn = false;
 }
 
+void TTerminalProgress::Start(const QString &ATitle, const QString &AMessage, int ATotal)
+{
+    FTitle = ATitle;
+    FMessage = AMessage;
+    FClock.Start(std::max(1, ATotal));
+    Draw();
+}
+
+void TTerminalProgress::Step(const QString &AText)
+{
+    FClock.Inc();
+    FText = AText;
+    Draw();
+}
+
+void TTerminalProgress::Draw()
+{
+    FBar.Draw(FTitle, FClock.Value(), FClock.Max(),
+              QStringLiteral("%1/%2 %3").arg(FClock.Value()).arg(FClock.Max()).arg(FText));
+}
+
 } // namespace KvCli

@@ -3,6 +3,8 @@
 // terminal, so pipes and logs get only the tool's messages.
 #include <QString>
 
+#include "global/ProgressSink.h"
+
 namespace KvCli {
 
 class TTerminalBar
@@ -18,6 +20,28 @@ public:
 private:
     bool FShow;
     bool FDrawn = false;
+};
+
+// The bar as a progress sink: the tiles of a page while they render.
+class TTerminalProgress final : public IProgressSink
+{
+public:
+    void Start(const QString &ATitle, const QString &AMessage, int ATotal) override;
+    void Step(const QString &AText) override;
+    void SetMessage(const QString &AText) override { FMessage = AText; }
+    bool Cancelled() override { return false; }
+    void ProcessEvents() override {}
+    QString RemainingTimeText() override { return FClock.RemainingText(); }
+    void Finish() override { FBar.Clear(); }
+
+private:
+    void Draw();
+
+    TTerminalBar FBar;
+    TProgressClock FClock;
+    QString FTitle;
+    QString FMessage;
+    QString FText;
 };
 
 } // namespace KvCli

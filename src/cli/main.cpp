@@ -9,6 +9,7 @@
 #endif
 
 #include "RenderCli.h"
+#include "composite/TileCache.h"
 #include "global/Str.h"
 
 int main(int argc, char **argv)
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     // Numbers in the output and in written layouts take "." whatever the locale says
     // (readers accept both); names still sort and change case by the user's locale.
     TuStr::SetDecimalSeparator(QLatin1Char('.'));
+    // A run prepares each page once: kept tiles and decodes would only hold memory.
+    TuTileCache::SetLimits(0, 0);
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();
     return KvCli::Run(args);

@@ -1,33 +1,41 @@
 #include "composite/CompositeTiles.h"
 
 #include <QCollator>
-#include <QColor>
-#include <QImage>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
-#include "grid/Composer.h"
-#include "composite/DecodeAhead.h"
-#include "global/ProgressSink.h"
+#include "composite/TileCache.h"
+#include "composite/TileJob.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "document/ImageSource.h"
+#include "document/FileContainer.h"
 #include "document/LayoutText.h"
+#include "global/Errors.h"
 #include "global/Path.h"
 #include "global/Str.h"
-#include "render/DocRenderer.h"
 #include "render/LayerPaint.h"
-#include "render/PageCompositor.h"
 
 namespace TuCompositeTiles {
 
 namespace {
 
-int GDecodeAheadThreads = std::clamp(QThread::idealThreadCount(), 1, 4);
+std::atomic<int> GDecodeAheadThreads{std::clamp(QThread::idealThreadCount(), 1, 4)};
+
+// The seed of each Random layer's last order, by the layer's hash: preparing again
+// after an undo or an edit keeps the order (and so the tiles), only an explicit
+// preparation shuffles anew.
+std::mutex GSeedMutex;
+QHash<QString, quint32> GShuffleSeeds;
 
 QChar SeparatorChar(const QString &ASeparator)
 {
@@ -56,7 +64,8 @@ QStringList SplitFilename(const QString &AName, const QString &ASeparator)
     return TuStr::CommaTextToList(AName, SeparatorChar(ASeparator), QLatin1Char('"'));
 }
 
-QStringList OrderPhotos(const QStringList &APhotos, TDocCompImageOrder AOrder, const QString &ASeparator)
+QStringList OrderPhotos(const QStringList &APhotos, TDocCompImageOrder AOrder, const QString &ASeparator,
+                        quint32 ASeed)
 {
     QStringList photos = APhotos;
     const QCollator collator = Collator();
@@ -65,9 +74,14 @@ QStringList OrderPhotos(const QStringList &APhotos, TDocCompImageOrder AOrder, c
     case TDocCompImageOrder::Sequential:
         std::sort(photos.begin(), photos.end(), less);
         break;
-    case TDocCompImageOrder::Random:
-        TuStr::ShuffleStrings(photos, 0);
+    case TDocCompImageOrder::Random: {
+        // n swaps of two random entries.
+        const int n = int(photos.size());
+        QRandomGenerator random(ASeed != 0 ? ASeed : QRandomGenerator::global()->generate() | 1u);
+        for (int k = 0; n >= 2 && k < n; ++k)
+            photos.swapItemsAt(int(random.bounded(n)), int(random.bounded(n)));
         break;
+    }
     case TDocCompImageOrder::FilenamePart1:
     case TDocCompImageOrder::FilenamePart2:
     case TDocCompImageOrder::FilenamePart3:
@@ -112,7 +126,7 @@ QString TilePlaceholders(const QString &APath, int ATileNumber, const QString &A
 
 int DecodeAheadThreads()
 {
-    return GDecodeAheadThreads;
+    return GDecodeAheadThreads.load();
 }
 
 void SetDecodeAheadThreads(int AThreads)
@@ -120,66 +134,53 @@ void SetDecodeAheadThreads(int AThreads)
     GDecodeAheadThreads = std::max(0, AThreads);
 }
 
+quint32 ShuffleSeed(const QString &AHash, bool ANew)
+{
+    std::lock_guard<std::mutex> lock(GSeedMutex);
+    auto found = GShuffleSeeds.find(AHash);
+    if (found != GShuffleSeeds.end() && !ANew)
+        return found.value();
+    const quint32 seed = QRandomGenerator::global()->generate() | 1u;
+    GShuffleSeeds.insert(AHash, seed);
+    return seed;
+}
+
+QString ProblemText(const TPhotoProblem &AProblem)
+{
+    return (AProblem.Kind == TPhotoProblem::TKind::Unreadable ? QStringLiteral("photo \"%1\" cannot be read (%2)")
+                                                              : QStringLiteral("photo \"%1\" is damaged (%2)"))
+        .arg(AProblem.File, AProblem.Reason);
+}
+
+QStringList ProblemFiles(const QList<TPhotoProblem> &AProblems, TPhotoProblem::TKind AKind)
+{
+    QStringList files;
+    for (const TPhotoProblem &problem : AProblems)
+        if (problem.Kind == AKind && !files.contains(problem.File))
+            files.append(problem.File);
+    return files;
+}
+
+QString PageValuesFor(const TDocLayer &ALayer, const QString &ALayout)
+{
+    if (!ALayer.DocView)
+        return QString();
+    QStringList lines;
+    for (const QString &line : TuStr::TextToLines(ALayer.DocView->Placeholders)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || eq + 1 >= line.size())
+            continue;
+        if (ALayout.contains(QLatin1Char('[') + line.left(eq) + QLatin1Char(']'), Qt::CaseInsensitive))
+            lines.append(line);
+    }
+    return TuStr::LinesToText(lines);
+}
+
 } // namespace TuCompositeTiles
 
 namespace {
 
 using namespace TuCompositeTiles;
-
-// Ends the progress on every way out, also when a tile's error passes.
-class TProgressScope
-{
-public:
-    TProgressScope(IProgressSink *ASink, int ATotal) : FSink(ASink)
-    {
-        if (FSink)
-            FSink->Start(CTitle, QStringLiteral("..."), std::max(1, ATotal));
-    }
-    ~TProgressScope()
-    {
-        if (FSink)
-            FSink->Finish();
-    }
-    // Hides the progress and lets pending events run.
-    void Finish()
-    {
-        if (IProgressSink *sink = std::exchange(FSink, nullptr)) {
-            sink->Finish();
-            sink->ProcessEvents();
-        }
-    }
-    TProgressScope(const TProgressScope &) = delete;
-    TProgressScope &operator=(const TProgressScope &) = delete;
-
-    bool Cancelled() const { return FSink && FSink->Cancelled(); }
-    void Message(const QString &AText) const
-    {
-        if (FSink) {
-            FSink->SetMessage(AText);
-            FSink->ProcessEvents();
-        }
-    }
-    void Step() const
-    {
-        if (FSink) {
-            FSink->Step(CRemainingTime.arg(FSink->RemainingTimeText()));
-            FSink->ProcessEvents();
-        }
-    }
-
-private:
-    IProgressSink *FSink;
-};
-
-TTilePlan FilenameTiles(const TDocLayer &ALayer)
-{
-    TTilePlan tiles;
-    tiles.Layout = ALayer.CompositeTile;
-    tiles.Photos = OrderPhotos(ALayer.FilenameList, ALayer.ImageOrder, ALayer.TextSeparator());
-    for (int i = 0; i < tiles.Photos.size(); ++i)
-        tiles.Placeholders.append(TilePlaceholders(tiles.Photos.at(i), i, ALayer.TextSeparator()));
-    return tiles;
-}
 
 // ALayout with every name of ANames in its placeholder list, empty: the renderer's
 // merge deletes a name given with an empty value, so empty values go into the layout
@@ -201,7 +202,25 @@ QString WithEmptyValues(const QString &ALayout, const QStringList &ANames)
     return sl.Text();
 }
 
+void AddToKey(QCryptographicHash &AHash, const QString &AText)
+{
+    AHash.addData(AText.toUtf8());
+    AHash.addData(QByteArrayView("\x1F", 1));
+}
+
 } // namespace
+
+TuCompositeTiles::TTilePlan TuCompositeTiles::PlanTiles(const TDocLayer &ALayer)
+{
+    TTilePlan tiles;
+    tiles.Layout = ALayer.CompositeTile;
+    tiles.Photos = OrderPhotos(ALayer.FilenameList, ALayer.ImageOrder, ALayer.TextSeparator(),
+                               ALayer.ImageOrder == TDocCompImageOrder::Random ? ShuffleSeed(ALayer.Hash, false) : 0);
+    const QString page = PageValuesFor(ALayer, tiles.Layout);
+    for (int i = 0; i < tiles.Photos.size(); ++i)
+        tiles.Placeholders.append(page + TilePlaceholders(tiles.Photos.at(i), i, ALayer.TextSeparator()));
+    return tiles;
+}
 
 TuCompositeTiles::TTilePlan TuCompositeTiles::PlanTiles(const TDocLayer &ALayer, const QList<TTileSource> &ASources)
 {
@@ -223,121 +242,79 @@ TuCompositeTiles::TTilePlan TuCompositeTiles::PlanTiles(const TDocLayer &ALayer,
         filled.append(lines);
     }
     tiles.Layout = WithEmptyValues(ALayer.CompositeTile, names);
+    const QString page = PageValuesFor(ALayer, ALayer.CompositeTile);
     for (int i = 0; i < ASources.size(); ++i) {
         tiles.Photos.append(ASources.at(i).Photo);
-        tiles.Placeholders.append(TuStr::LinesToText(filled.at(i)) +
+        tiles.Placeholders.append(page + TuStr::LinesToText(filled.at(i)) +
                                   TilePlaceholders(ASources.at(i).Photo, i, ALayer.TextSeparator()));
     }
     return tiles;
 }
 
-namespace {
-
-// The photos the tiles of ALayer will read, in tile order, with the fit of the image
-// layer that reads each, found by loading the tile layout once as every tile does.
-// Empty when the layout does not load: the first tile then reports why.
-QList<TDecodeAheadQueue::TJob> DecodeJobs(TDocView &AView, const TDocLayer &ALayer, const TTilePlan &ATiles,
-                                          int ACount)
+QByteArray TuCompositeTiles::TilesKey(const TDocLayer &ALayer, const QList<TTileSource> *ASources)
 {
-    QList<TDecodeAheadQueue::TJob> jobs;
-    try {
-        TTileView tile(AView, ALayer, ATiles.Layout);
-        TDocView &scratch = tile.View();
-        const double scale =
-            TPageCompositor::CaptureScale(scratch.Document()->Width(), scratch.Document()->Height());
-        QList<const TDocLayer *> readers;
-        for (int i = 0; i < scratch.LayerCount(); ++i) {
-            const TDocLayer *layer = scratch.GetLayers(i);
-            if (layer->LayerType() == TLayerType::Image && layer->Visible())
-                readers.append(layer);
+    if (ALayer.LayerType() != TLayerType::Composite)
+        return QByteArray();
+    QCryptographicHash key(QCryptographicHash::Sha1);
+    AddToKey(key, QStringLiteral("KvTiles1"));
+    AddToKey(key, ALayer.Hash);
+    AddToKey(key, ALayer.CompositeTile);
+    AddToKey(key, QString::number(int(ALayer.ImageOrder)) + ALayer.TextSeparator());
+    AddToKey(key, QString::number(ALayer.Width(), 'g', 9) + QLatin1Char('x') + QString::number(ALayer.Height(), 'g', 9));
+    auto addPhoto = [&key](const QString &APhoto) {
+        key.addData(TuTileCache::FileStamp(APhoto));
+        key.addData(QByteArrayView("\x1F", 1));
+    };
+    if (ASources) {
+        AddToKey(key, QStringLiteral("sources"));
+        for (const TTileSource &source : *ASources) {
+            addPhoto(source.Photo);
+            AddToKey(key, source.Values);
         }
-        const int count = std::min(ACount, int(ATiles.Photos.size()));
-        for (int i = 0; i < count && !readers.isEmpty(); ++i) {
-            const QString placeholders = TDocHelper::MergePlaceHolders(scratch.Placeholders, ATiles.Placeholders.at(i));
-            for (const TDocLayer *layer : std::as_const(readers)) {
-                const QString resolved = TDocHelper::ReplacePlaceHoldersIn(placeholders, layer->FileName());
-                // Only names made by placeholders are read from disk per tile.
-                if (!resolved.isEmpty() && !TuImageSource::SameTextAscii(resolved, layer->FileName()))
-                    jobs.append({resolved, TuImageSource::TImageFit::Of(*layer, scale)});
+    } else {
+        for (const QString &photo : ALayer.FilenameList)
+            addPhoto(photo);
+    }
+    AddToKey(key, PageValuesFor(ALayer, ALayer.CompositeTile));
+    // The pictures kept for the tile layout, and the stored preview that shapes the grid.
+    if (const TFileContainer *container = ALayer.DocView ? ALayer.DocView->FileContainer() : nullptr) {
+        const QString preview = TuLayerPaint::PreviewName(ALayer);
+        for (int i = 0; i < container->Count(); ++i) {
+            const TFileItem *item = container->Items(i);
+            if (item->TagStr == ALayer.Hash || item->Filename.compare(preview, Qt::CaseInsensitive) == 0) {
+                AddToKey(key, item->TagStr + QLatin1Char('/') + item->Filename);
+                key.addData(QByteArray::number(item->Stream.size()) + ':' + QByteArray::number(qHash(item->Stream)));
             }
         }
-    } catch (...) {
-        jobs.clear();
     }
-    return jobs;
+    return key.result();
 }
 
-// Prepares every composite layer: from ASources when given, else from each layer's
-// own photos in its order.
-void PrepareTiles(TDocView &AView, bool ARenderImagePreview, const QList<TTileSource> *ASources)
+bool TuCompositeTiles::IsStale(const TDocLayer &ALayer)
 {
-    QList<TDocLayer *> layers;
-    int total = 0;
-    for (int i = 0; i < AView.LayerCount(); ++i) {
-        TDocLayer *layer = AView.GetLayers(i);
-        if (layer->LayerType() != TLayerType::Composite)
-            continue;
-        if (layer->CompositeTile.isEmpty())
-            layer->CompositeTile = TuLayoutText::DefaultCompositeTile();
-        if (ASources) {
-            layer->FilenameList.clear();
-            for (const TTileSource &source : *ASources)
-                layer->FilenameList.append(source.Photo);
-        }
-        // The grid as the layer's next paint computes it, so that a file list changed
-        // since the last paint already counts.
-        TuLayerPaint::UpdateCompositeGrid(*layer);
-        total += layer->Composer->Count();
-        layers.append(layer);
-    }
-
-    TProgressScope progress(AView.ProgressSink, total);
-    TDocRenderer renderer;
-    int remaining = total;
-    for (TDocLayer *layer : std::as_const(layers)) {
-        layer->TileBitmapList.clear();
-        const TTilePlan tiles = ASources ? PlanTiles(*layer, *ASources) : FilenameTiles(*layer);
-        const TComposer &composer = *layer->Composer;
-        const int count = composer.Count();
-        std::unique_ptr<TDecodeAheadQueue> ahead;
-        if (ARenderImagePreview && DecodeAheadThreads() > 0 && !tiles.Photos.isEmpty()) {
-            const QList<TDecodeAheadQueue::TJob> jobs = DecodeJobs(AView, *layer, tiles, count);
-            if (!jobs.isEmpty())
-                ahead = std::make_unique<TDecodeAheadQueue>(jobs, DecodeAheadThreads(), 2 * DecodeAheadThreads());
-        }
-        TuImageSource::TScopedDecodeAhead aheadScope(ahead.get());
-        for (int i = 0; i < count; ++i, --remaining) {
-            if (!ARenderImagePreview || progress.Cancelled())
-                continue;
-            progress.Message(CRemainingTiles.arg(remaining));
-            QImage tile;
-            if (i < tiles.Photos.size()) {
-                renderer.RenderString(tiles.Layout, &tile, AView.FileContainer(), tiles.Placeholders.at(i),
-                                      layer->Hash);
-            } else {
-                tile = QImage(std::max(1, TPageCompositor::RoundEven(composer.TileW())),
-                              std::max(1, TPageCompositor::RoundEven(composer.TileH())),
-                              QImage::Format_ARGB32_Premultiplied);
-                tile.fill(QColor::fromRgba(CSilver));
-            }
-            layer->TileBitmapList.append(tile);
-            progress.Step();
-        }
-        AView.SelectAll(false, false);
-        layer->SetIsSelected(true);
-    }
-    progress.Finish();
-    AView.SelectAll(false, false);
-    AView.Repaint();
+    if (ALayer.LayerType() != TLayerType::Composite)
+        return false;
+    return ALayer.TilesKey.isEmpty() || ALayer.TilesKey != TilesKey(ALayer);
 }
 
-} // namespace
+bool TuCompositeTiles::HasStaleTiles(const TDocView &AView)
+{
+    for (int i = 0; i < AView.LayerCount(); ++i)
+        if (IsStale(*AView.GetLayers(i)))
+            return true;
+    return false;
+}
 
 TuCompositeTiles::TTileView::TTileView(TDocView &ADocument, const TDocLayer &ALayer, const QString &ALayout)
+    : TTileView(ADocument.FileContainer(), ALayer.Hash, ALayout)
+{
+}
+
+TuCompositeTiles::TTileView::TTileView(TFileContainer *AContainer, const QString &ATag, const QString &ALayout)
     : FView(std::make_unique<TDocView>())
 {
-    FView->SetBorrowedFileContainer(ADocument.FileContainer());
-    FView->FileContainerItemTagStr = ALayer.Hash;
+    FView->SetBorrowedFileContainer(AContainer);
+    FView->FileContainerItemTagStr = ATag;
     try {
         TStringList sl;
         sl.SetText(ALayout);
@@ -355,13 +332,70 @@ TuCompositeTiles::TTileView::~TTileView()
     FView->SetBorrowedFileContainer(nullptr);
 }
 
-void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview, bool ASilent)
+namespace {
+
+// Runs AJob with ASink and hands its tiles to AView now and then, so that the layers
+// fill in while the progress lets repaints run. Errors of the job pass.
+TTileOutcome RunHere(TDocView &AView, TTileJob &AJob, IProgressSink *ASink)
 {
-    (void)ASilent;
-    PrepareTiles(AView, ARenderImagePreview, nullptr);
+    QElapsedTimer sinceApply;
+    sinceApply.start();
+    AJob.Run(ASink, [&] {
+        if (sinceApply.elapsed() >= 100) {
+            AJob.Apply(AView);
+            sinceApply.restart();
+        }
+    });
+    AJob.Apply(AView);
+    if (!AJob.Error().isEmpty())
+        throw EKvError(AJob.Error());
+    TTileOutcome outcome;
+    outcome.Problems = AJob.Problems();
+    outcome.Cancelled = AJob.Cancelled();
+    return outcome;
 }
 
-void TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, const QList<TTileSource> &ASources)
+} // namespace
+
+TuCompositeTiles::TTileOutcome TuCompositeTiles::UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview,
+                                                                        IProgressSink *ASink)
 {
-    PrepareTiles(AView, true, &ASources);
+    TTileOutcome outcome;
+    if (!ARenderImagePreview) {
+        for (int i = 0; i < AView.LayerCount(); ++i) {
+            TDocLayer *layer = AView.GetLayers(i);
+            if (layer->LayerType() != TLayerType::Composite)
+                continue;
+            if (layer->CompositeTile.isEmpty())
+                layer->CompositeTile = TuLayoutText::DefaultCompositeTile();
+            layer->TileBitmapList.clear();
+            layer->TilesKey.clear();
+        }
+    } else {
+        TTileJob job(AView, TTileJob::TScope::Refresh);
+        outcome = RunHere(AView, job, ASink);
+    }
+    AView.SelectAll(false, false);
+    AView.Repaint();
+    return outcome;
+}
+
+TuCompositeTiles::TTileOutcome TuCompositeTiles::UpdateCompositeTiles(TDocView &AView,
+                                                                        const QList<TTileSource> &ASources,
+                                                                        IProgressSink *ASink)
+{
+    TTileJob job(AView, TTileJob::TScope::All, &ASources);
+    const TTileOutcome outcome = RunHere(AView, job, ASink);
+    AView.Repaint();
+    return outcome;
+}
+
+TuCompositeTiles::TTileOutcome TuCompositeTiles::PrepareStaleTiles(TDocView &AView, IProgressSink *ASink)
+{
+    TTileJob job(AView, TTileJob::TScope::Stale);
+    if (job.LayerCount() == 0)
+        return TTileOutcome();
+    const TTileOutcome outcome = RunHere(AView, job, ASink);
+    AView.Repaint();
+    return outcome;
 }

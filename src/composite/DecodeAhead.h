@@ -1,7 +1,7 @@
 #pragma once
 // Decodes the photos of the coming tiles on worker threads, in tile order and only a
 // few ahead, so that the tile being rendered rarely waits for its photo and memory
-// stays bounded. The tile render takes each result through TuImageSource.
+// stays bounded. The tile job's photo decoder takes each result.
 #include <QList>
 #include <QString>
 #include <condition_variable>
@@ -11,7 +11,7 @@
 
 #include "document/ImageSource.h"
 
-class TDecodeAheadQueue final : public TuImageSource::IDecodeAhead
+class TDecodeAheadQueue final
 {
 public:
     struct TJob
@@ -24,7 +24,7 @@ public:
     // the last one taken are made.
     TDecodeAheadQueue(const QList<TJob> &AJobs, int AThreads, int AMaxAhead);
     // Stops the workers; results not taken are dropped.
-    ~TDecodeAheadQueue() override;
+    ~TDecodeAheadQueue();
     TDecodeAheadQueue(const TDecodeAheadQueue &) = delete;
     TDecodeAheadQueue &operator=(const TDecodeAheadQueue &) = delete;
 
@@ -32,7 +32,7 @@ public:
     // decoded. Jobs passed over are dropped. False when there is none, it has not
     // started yet or it failed: the caller then decodes the file itself (and meets
     // the same error).
-    bool Take(const QString &AFilename, TuImageSource::TDecodedFile &AResult) override;
+    bool Take(const QString &AFilename, TuImageSource::TDecodedFile &AResult);
 
     // Blocks until the workers have started and finished every job they may make now.
     void WaitUntilIdle();

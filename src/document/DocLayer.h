@@ -3,6 +3,7 @@
 // fixed at creation, selects which group is used, painted and saved. The chain of
 // levels mirrors the groups of the layout text: each level writes and reads its own
 // group (Save...Group, Load...Group), after the items every layer has.
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -142,6 +143,10 @@ public:
     TDocCompImageOrder ImageOrder = TDocCompImageOrder::Sequential;
     QString TextExtract;
     QList<QImage> TileBitmapList; // rendered tiles
+    // What the tiles were prepared from (TuCompositeTiles::TilesKey); empty while they
+    // are missing or partial. The tiles are a cache: a layer whose inputs no longer give
+    // this key, or a new layer (loaded, restored by undo, pasted), has stale tiles.
+    QByteArray TilesKey;
     std::unique_ptr<TComposer> Composer;
     TComposerAlign CompAlignH = TComposerAlign::Center;
     TComposerAlign CompAlignV = TComposerAlign::Center;

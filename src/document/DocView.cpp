@@ -1,5 +1,6 @@
 #include "document/DocView.h"
 
+#include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
@@ -249,4 +250,22 @@ void TDocView::LoadFromText(const QString &AText, bool AAsCommaText)
     else
         sl.SetText(AText);
     LoadFromSL(sl);
+}
+
+TPageValuesScope::TPageValuesScope(TDocView &AView, const QString &AValues, const QString &ASets)
+    : FView(AView), FPlaceholders(AView.Placeholders), FReplace(AView.ReplacePlaceHolders())
+{
+    if (!AValues.isEmpty())
+        FView.Placeholders = TDocHelper::SetPlaceHolders(FView.Placeholders, AValues);
+    if (!ASets.isEmpty())
+        FView.Placeholders = TDocHelper::MergePlaceHolders(FView.Placeholders, ASets);
+    if (!FReplace)
+        FView.SetReplacePlaceHolders(true);
+}
+
+TPageValuesScope::~TPageValuesScope()
+{
+    FView.Placeholders = FPlaceholders;
+    if (!FReplace)
+        FView.SetReplacePlaceHolders(false);
 }

@@ -19,7 +19,6 @@ class TuUndoStringList;
 class TStringList;
 class QIODevice;
 class TuClipboard;
-class IProgressSink;
 
 enum class TDocViewOption { Toolbar, LayerList, PropEditor, EasyModeTab, EasyModeBtn, CloseBtn, HomeTab, CompositeLayer, TeamLayer };
 using TDocViewOptions = TSet<TDocViewOption>;
@@ -114,10 +113,6 @@ public:
     // Whether the call changes something; with ACheckOnly nothing changes.
     bool SelectAll(bool ASelect, bool ACheckOnly);
 
-    // --- composite tiles (TuCompositeTiles::UpdateCompositeTiles) ---
-    // Progress and Cancel of the tile preparation; without one it runs unseen. Borrowed.
-    IProgressSink *ProgressSink = nullptr;
-
     // --- layout text ---
     void SaveToSL(TStringList &ASL, bool AOnlyAppearance) const;
     QString SaveToText(bool AOnlyAppearance, bool AAsCommaText) const;
@@ -177,4 +172,22 @@ private:
     TuUnits FUnits = TuUnits::Pixel;
     float FDPI = 300;
     bool FReplacePlaceHolders = false;
+};
+
+// A written page shows the values of its placeholders whatever the view shows: while
+// one lives, replacement is on and the view's list has AValues set into it (an empty
+// value shows as empty text) and then ASets merged after them (an empty value removes
+// the name). The list and the switch return to what they were.
+class TPageValuesScope
+{
+public:
+    explicit TPageValuesScope(TDocView &AView, const QString &AValues = QString(), const QString &ASets = QString());
+    ~TPageValuesScope();
+    TPageValuesScope(const TPageValuesScope &) = delete;
+    TPageValuesScope &operator=(const TPageValuesScope &) = delete;
+
+private:
+    TDocView &FView;
+    QString FPlaceholders;
+    bool FReplace;
 };

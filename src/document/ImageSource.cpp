@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -153,9 +154,52 @@ void OpenOrThrow(QFile &AFile, const QString &AFilename)
                            .arg(AFilename, AFilename.isEmpty() ? QStringLiteral("no file name") : AFile.errorString()));
 }
 
-// The device scale image layers decode for (UI thread), and who decodes ahead.
-double GDeviceScale = 0;
-IDecodeAhead *GDecodeAhead = nullptr;
+// The device scale image layers decode for, and who decodes their photos; each thread
+// draws with its own.
+thread_local double GDeviceScale = 0;
+thread_local IPhotoDecoder *GPhotoDecoder = nullptr;
+
+// The warnings of the image decoders (libjpeg's "premature end of data segment") while
+// a photo decodes on this thread. They go into its TDecodedFile, naming the file there,
+// instead of onto stderr without a name.
+thread_local QString *GDecodeWarnings = nullptr;
+QtMessageHandler GPreviousMessageHandler = nullptr;
+
+void CaptureDecodeWarnings(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
+{
+    if (GDecodeWarnings && AType == QtWarningMsg && AContext.category &&
+        qstrncmp(AContext.category, "qt.gui.imageio", 14) == 0) {
+        if (!GDecodeWarnings->isEmpty())
+            GDecodeWarnings->append(QStringLiteral("; "));
+        GDecodeWarnings->append(AMessage.simplified());
+        return;
+    }
+    if (GPreviousMessageHandler)
+        GPreviousMessageHandler(AType, AContext, AMessage);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(AType, AContext, AMessage)));
+}
+
+// Collects the decoder's warnings into AWarnings while it lives.
+class TDecodeWarningScope
+{
+public:
+    explicit TDecodeWarningScope(QString *AWarnings) : FPrevious(GDecodeWarnings)
+    {
+        static const bool installed = [] {
+            GPreviousMessageHandler = qInstallMessageHandler(CaptureDecodeWarnings);
+            return true;
+        }();
+        (void)installed;
+        GDecodeWarnings = AWarnings;
+    }
+    ~TDecodeWarningScope() { GDecodeWarnings = FPrevious; }
+    TDecodeWarningScope(const TDecodeWarningScope &) = delete;
+    TDecodeWarningScope &operator=(const TDecodeWarningScope &) = delete;
+
+private:
+    QString *FPrevious;
+};
 
 QSize FullSizeOf(const QImage &ABitmap)
 {
@@ -163,18 +207,11 @@ QSize FullSizeOf(const QImage &ABitmap)
     return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }
 
-// The picture of a layer drawn at ADeviceScale: decoded ahead when that decode is the
-// one this drawing asks for, else here.
+// The picture of a layer drawn at ADeviceScale, by the thread's photo decoder if any.
 QImage LoadForDrawing(const TDocLayerImage &ALayer, const QString &AFilename, double ADeviceScale)
 {
     const TImageFit fit = TImageFit::Of(ALayer, ADeviceScale);
-    TDecodedFile decoded;
-    if (!GDecodeAhead || !GDecodeAhead->Take(AFilename, decoded) || decoded.Image.isNull() ||
-        decoded.Requested != fit.DecodeSize(decoded.FullSize))
-        decoded = DecodeFile(AFilename, fit);
-    if (decoded.Image.size() != decoded.FullSize)
-        decoded.Image.setText(CFullSizeKey, QStringLiteral("%1x%2").arg(decoded.FullSize.width()).arg(decoded.FullSize.height()));
-    return decoded.Image;
+    return (GPhotoDecoder ? GPhotoDecoder->Decode(AFilename, fit) : DecodeFile(AFilename, fit)).Image;
 }
 
 } // namespace
@@ -261,11 +298,12 @@ QSize TImageFit::DecodeSize(const QSize &AFullSize) const
 
 TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit)
 {
+    TDecodedFile result;
+    TDecodeWarningScope warnings(&result.Damage);
     QFile file(AFilename);
     OpenOrThrow(file, AFilename);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    TDecodedFile result;
     result.FullSize = reader.size();
     result.Requested = result.FullSize;
     QSize scaled;
@@ -276,6 +314,11 @@ TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit)
             result.Requested = scaled = want;
     }
     result.Image = Read(reader, AFilename, scaled);
+    // Labelled now, while nobody shares the pixels: a label set later on a decode that
+    // is kept for reuse would copy them.
+    if (result.Image.size() != result.FullSize)
+        result.Image.setText(CFullSizeKey,
+                             QStringLiteral("%1x%2").arg(result.FullSize.width()).arg(result.FullSize.height()));
     return result;
 }
 
@@ -289,14 +332,14 @@ TScopedDeviceScale::~TScopedDeviceScale()
     GDeviceScale = FPrevious;
 }
 
-TScopedDecodeAhead::TScopedDecodeAhead(IDecodeAhead *ASource) : FPrevious(GDecodeAhead)
+TScopedPhotoDecoder::TScopedPhotoDecoder(IPhotoDecoder *ADecoder) : FPrevious(GPhotoDecoder)
 {
-    GDecodeAhead = ASource;
+    GPhotoDecoder = ADecoder;
 }
 
-TScopedDecodeAhead::~TScopedDecodeAhead()
+TScopedPhotoDecoder::~TScopedPhotoDecoder()
 {
-    GDecodeAhead = FPrevious;
+    GPhotoDecoder = FPrevious;
 }
 
 bool NeedsFinerBitmap(const TDocLayerImage &ALayer, double ADeviceScale)

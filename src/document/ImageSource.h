@@ -61,18 +61,21 @@ struct TImageFit
 // A file decoded for a drawing: JPEG at AFit's DecodeSize (the decoder's own DCT
 // scaling makes that several times cheaper), other formats at full size. Safe on any
 // thread. Throws EKvError naming the file when it cannot be opened or decoded or is
-// larger than the allocation limit.
+// larger than the allocation limit. A file the decoder warns about (a truncated JPEG)
+// decodes as far as it goes; Damage then holds the warning. A reduced image carries
+// its FullSize (NeedsFinerBitmap reads it).
 struct TDecodedFile
 {
     QImage Image;
     QSize FullSize;  // the picture's own size
     QSize Requested; // what the fit asked for (FullSize when not reduced)
+    QString Damage;  // the decoder's warnings; empty for a sound file
 };
 TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit);
 
 // While one lives, image layers that read their picture from disk through a
 // placeholder name decode it for drawing at ADeviceScale (painters set it; the rest of
-// the program decodes at full size). UI thread.
+// the program decodes at full size). For the calling thread only.
 class TScopedDeviceScale
 {
 public:
@@ -85,27 +88,29 @@ private:
     double FPrevious;
 };
 
-// Pictures decoded ahead of time on other threads. Asked before a layer decodes a file;
-// a picture is used only when it was decoded exactly as the layer would decode it.
-class IDecodeAhead
+// Reads the pictures that image layers take from disk through a placeholder name while
+// they are drawn for a device scale (a tile's photos): the tile preparation keeps
+// decodes for reuse, decodes ahead on other threads and notes damaged and unreadable
+// files. Without one, DecodeFile does it.
+class IPhotoDecoder
 {
 public:
-    virtual ~IDecodeAhead() = default;
-    // The decode of AFilename, waiting while it is under way; false when there is none.
-    virtual bool Take(const QString &AFilename, TDecodedFile &AResult) = 0;
+    virtual ~IPhotoDecoder() = default;
+    // AFilename decoded for AFit, as DecodeFile does (errors included).
+    virtual TDecodedFile Decode(const QString &AFilename, const TImageFit &AFit) = 0;
 };
 
-// Makes ASource the supplier asked while the object lives. UI thread.
-class TScopedDecodeAhead
+// Makes ADecoder the one asked on the calling thread while the object lives.
+class TScopedPhotoDecoder
 {
 public:
-    explicit TScopedDecodeAhead(IDecodeAhead *ASource);
-    ~TScopedDecodeAhead();
-    TScopedDecodeAhead(const TScopedDecodeAhead &) = delete;
-    TScopedDecodeAhead &operator=(const TScopedDecodeAhead &) = delete;
+    explicit TScopedPhotoDecoder(IPhotoDecoder *ADecoder);
+    ~TScopedPhotoDecoder();
+    TScopedPhotoDecoder(const TScopedPhotoDecoder &) = delete;
+    TScopedPhotoDecoder &operator=(const TScopedPhotoDecoder &) = delete;
 
 private:
-    IDecodeAhead *FPrevious;
+    IPhotoDecoder *FPrevious;
 };
 
 // Whether the layer's bitmap was decoded reduced and a drawing at ADeviceScale shows

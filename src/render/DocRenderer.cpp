@@ -1,6 +1,7 @@
 #include "render/DocRenderer.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "document/DocHelper.h"
 #include "document/DocView.h"
@@ -10,10 +11,12 @@
 namespace {
 
 // Lets pending work of the event loop run, as a render does twice; a headless caller
-// without an application object has none.
+// without an application object has none, and a render on another thread leaves the
+// interface's events to the interface thread.
 void ProcessPendingWork()
 {
-    if (QCoreApplication::instance())
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread())
         QCoreApplication::processEvents();
 }
 
@@ -59,8 +62,11 @@ void TDocRenderer::RenderString(const QString &AString, QImage *ABitmap, TFileCo
         TDocHelper::MergePlaceHolders(&view, AAdditionalPlaceHolders);
         ProcessPendingWork();
     }
-    if (ABitmap)
-        TPageCompositor::ScreenShot(view, *ABitmap);
+    if (ABitmap) {
+        TPageRenderOptions options;
+        options.DrawUnavailablePhotos = DrawUnavailablePhotos;
+        TPageCompositor::ScreenShot(view, *ABitmap, options);
+    }
     ProcessPendingWork();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Renders a layout given as layout text into a bitmap without showing it, through a
-// private document view that borrows the caller's file container.
+// private document view that borrows the caller's file container. A renderer may live
+// on any thread (one thread at a time); only on the interface thread does it let
+// pending events run.
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -33,6 +35,9 @@ public:
     TDocView *DocView() const { return FDocView.get(); }
 
     QString FFileName; // a name for the caller's use; rendering ignores it
+    // Photos that cannot be read show "photo not available" instead of failing the
+    // render (TPageRenderOptions::DrawUnavailablePhotos).
+    bool DrawUnavailablePhotos = false;
 
 private:
     void ResetView();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 #include "document/DocView.h"
 #include "document/ImageSource.h"
@@ -57,6 +58,13 @@ void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, 
     } else {
         image = ABitmap;
     }
+    // The JFIF density and the PNG pHYs chunk carry the page's resolution, so that a
+    // printer or layout program sizes the page as designed.
+    if (ADpi > 0 && std::isfinite(ADpi)) {
+        const int dpm = std::clamp(int(std::lround(ADpi / 0.0254)), 1, 0x7FFFFFFF / 2);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+    }
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EKvError(QStringLiteral("Cannot write image \"%1\": %2").arg(AFileName, file.errorString()));
@@ -74,6 +82,9 @@ void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, 
 void TuImageExport::ExportPage(TDocView &AView, const QString &AFileName, int AJpegQuality)
 {
     QImage page;
-    TPageCompositor::ScreenShot(AView, page);
+    {
+        TPageValuesScope values(AView);
+        TPageCompositor::ScreenShot(AView, page);
+    }
     SaveToFile(page, AFileName, AJpegQuality, AView.DPI());
 }

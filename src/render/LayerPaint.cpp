@@ -611,6 +611,37 @@ void TuLayerPaint::FillBitmapDummy(QPainter &ACanvas, const QRectF &ARect, const
     ACanvas.restore();
 }
 
+void TuLayerPaint::FillPhotoNotAvailable(QPainter &ACanvas, const QRectF &ARect)
+{
+    if (!(ARect.width() > 0) || !(ARect.height() > 0))
+        return;
+    TPainterSaver saved(ACanvas);
+    ACanvas.setRenderHint(QPainter::Antialiasing, true);
+    ACanvas.fillRect(ARect, QColor::fromRgba(UnavailableColor));
+    const QColor ink = QColor::fromRgba(UnavailableInkColor);
+    // The camera: a body with a viewfinder bump, the lens a ring cut out of it.
+    const double g = std::min(ARect.width(), ARect.height()) * 0.28;
+    const QPointF c(ARect.center().x(), ARect.center().y() - g * 0.12);
+    const QRectF body(c.x() - g / 2, c.y() - g * 0.32, g, g * 0.64);
+    QPainterPath camera;
+    camera.addRoundedRect(body, g * 0.08, g * 0.08);
+    camera.addRect(QRectF(body.left() + g * 0.14, body.top() - g * 0.1, g * 0.26, g * 0.12));
+    camera = camera.simplified();
+    QPainterPath lens;
+    lens.addEllipse(c, g * 0.21, g * 0.21);
+    QPainterPath pupil;
+    pupil.addEllipse(c, g * 0.13, g * 0.13);
+    ACanvas.setPen(Qt::NoPen);
+    ACanvas.setBrush(ink);
+    ACanvas.drawPath(camera.subtracted(lens).united(pupil));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, int(g * 0.16)));
+    ACanvas.setFont(font);
+    const QRectF text(ARect.left() + ARect.width() * 0.1, body.bottom() + g * 0.12, ARect.width() * 0.8, g * 0.2);
+    TuBmpFmx::DrawText(ACanvas, text, QStringLiteral("photo not available"), false, 1, TTextAlign::Center,
+                       TTextAlign::Center);
+}
+
 void TuLayerPaint::UpdateCompositeGrid(TDocLayer &ALayer)
 {
     const QSizeF shape = TileShape(ALayer);
@@ -636,7 +667,7 @@ double TuLayerPaint::TextFitScale(const TDocLayer &ALayer)
 
 THtmlText &TuLayerPaint::HtmlText()
 {
-    static THtmlText text;
+    thread_local THtmlText text;
     return text;
 }
 

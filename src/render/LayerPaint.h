@@ -40,6 +40,9 @@ public:
     static constexpr TAlphaColor TeamColor = 0xFF87CEFA;       // team layer without persons
     static constexpr float TeamOpacity = 0.5f;
     static constexpr int DefaultTileCount = 23;
+    // A photo that cannot be read: neutral grey with a camera glyph in a darker grey.
+    static constexpr TAlphaColor UnavailableColor = 0xFFC8C8C8;
+    static constexpr TAlphaColor UnavailableInkColor = 0xFF8C8C8C;
 
     // Kind None gives no brush; a gradient spans the bounds of whatever it fills.
     static QBrush ToQBrush(const TBrush &ABrush);
@@ -65,6 +68,11 @@ public:
     // A red dashed cross and frame with AText in bold black fitted into the middle.
     static void FillBitmapDummy(QPainter &ACanvas, const QRectF &ARect, const QString &AText);
 
+    // The stand-in for a photo that cannot be read: ARect in neutral grey, a small camera
+    // glyph in its middle and "photo not available" under it. Unlike the missing-image
+    // drawing it tells nothing about the layout, so it can go onto a written page.
+    static void FillPhotoNotAvailable(QPainter &ACanvas, const QRectF &ARect);
+
     // Recomputes a composite layer's tile grid as its paint does: one cell per photo
     // (23 without photos) of the tile shape, over the layer's size.
     static void UpdateCompositeGrid(TDocLayer &ALayer);
@@ -72,7 +80,8 @@ public:
     // Name of the container item holding a composite layer's tile preview.
     static QString PreviewName(const TDocLayer &ALayer);
 
-    // The one text painter all text layers share.
+    // The text painter all text layers of a thread share (one per thread: tiles may
+    // render off the interface thread).
     static THtmlText &HtmlText();
     // How much a text layer's painting shrinks its text to fit (1 when it fits as it
     // is), measured without drawing.

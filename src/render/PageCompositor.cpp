@@ -103,6 +103,17 @@ void PaintDirect(TDocLayer &L, QPainter &ACanvas, double AScale)
     TuLayerPaint::PaintContent(L, ACanvas);
 }
 
+// The "photo not available" drawing in the frame of an image layer, outlined as the
+// layer outlines its picture.
+void PaintUnavailablePhoto(TDocLayer &ALayer, QPainter &ACanvas, double AScale)
+{
+    TPainterSaver saved(ACanvas);
+    ACanvas.setTransform(LayerTransform(ALayer, AScale), true);
+    const QRectF R(0, 0, ALayer.Width(), ALayer.Height());
+    TuLayerPaint::FillPhotoNotAvailable(ACanvas, R);
+    TuLayerPaint::StrokeRectSides(ACanvas, R, 0, 0, TCorners(), 1, AllSides, ALayer.Stroke, TCornerType::Round);
+}
+
 // One layer of the page, after an image that changed its source had the chance to
 // hide its layer (HideMissingImages) before anything of it is drawn.
 void PaintPageLayer(TDocLayer &ALayer, QPainter &ACanvas, const TPageRenderOptions &AOptions)
@@ -113,7 +124,18 @@ void PaintPageLayer(TDocLayer &ALayer, QPainter &ACanvas, const TPageRenderOptio
             AOptions.Scale * std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
         if (ALayer.BitmapSourceChanged() || TuImageSource::NeedsFinerBitmap(ALayer, deviceScale)) {
             TuImageSource::TScopedDeviceScale scale(deviceScale);
-            ALayer.SetFileName(ALayer.FileName());
+            // Only names made by placeholders are photos; the layout's own pictures
+            // (embedded or missing) keep their errors and their missing-image drawing.
+            const bool photo = AOptions.DrawUnavailablePhotos &&
+                               !TuImageSource::SameTextAscii(ALayer.FilenameReplaced(), ALayer.FileName());
+            try {
+                ALayer.SetFileName(ALayer.FileName());
+            } catch (const std::exception &) {
+                if (!photo)
+                    throw;
+                PaintUnavailablePhoto(ALayer, ACanvas, AOptions.Scale);
+                return;
+            }
             if (!ALayer.Visible())
                 return;
         }
@@ -295,7 +317,12 @@ QImage TPageCompositor::Render(TDocView &AView, const TPageRenderOptions &AOptio
 
 void TPageCompositor::ScreenShot(TDocView &AView, QImage &ABitmap)
 {
-    TPageRenderOptions options;
+    ScreenShot(AView, ABitmap, TPageRenderOptions());
+}
+
+void TPageCompositor::ScreenShot(TDocView &AView, QImage &ABitmap, const TPageRenderOptions &AOptions)
+{
+    TPageRenderOptions options = AOptions;
     options.Scale = CaptureScale(AView.Document()->Width(), AView.Document()->Height());
     ABitmap = Render(AView, options);
 }

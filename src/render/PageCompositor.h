@@ -26,6 +26,11 @@ struct TPageRenderOptions
     // missing-image drawing in its frame and the page goes on; an editor must not lose
     // its canvas to one bad file. Export leaves it off so that the error reaches the user.
     bool DrawFailedLayers = false;
+    // An image layer whose picture comes from disk through a placeholder name (a tile's
+    // photo) and cannot be read or decoded shows the "photo not available" drawing and
+    // the page goes on: one bad photo spoils one tile, not the page. Whoever decodes the
+    // photos (TuImageSource::IPhotoDecoder) learns which failed.
+    bool DrawUnavailablePhotos = false;
 };
 
 class TPageCompositor
@@ -50,6 +55,8 @@ public:
     // the largest bitmap is scaled down to fit it), without selection frame, grid or
     // page outline; transparent where nothing covers it. Errors of image loading pass.
     static void ScreenShot(TDocView &AView, QImage &ABitmap);
+    // The same with the other options of AOptions (its Scale is the capture's).
+    static void ScreenShot(TDocView &AView, QImage &ABitmap, const TPageRenderOptions &AOptions);
 
     // The scale at which a page fits the largest bitmap (1 when it fits as it is).
     static double CaptureScale(double APageWidth, double APageHeight);

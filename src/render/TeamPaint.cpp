@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 // Person pictures are 1000 pixels high and usually drawn far smaller; bilinear drawing
 // alone would alias there. A smoothly reduced copy of the cropped part at a power-of-two
 // fraction is kept per picture, so that an editor repainting at one zoom reuses it.
+// Shared by the threads that draw (tiles may render off the interface thread).
 class TReducedPictures
 {
 public:
@@ -24,6 +26,7 @@ public:
     QImage Get(const QImage &ASource, const QRect &ACrop, int AShift)
     {
         const TKey key{ASource.cacheKey(), ACrop.left(), ACrop.top(), ACrop.width(), ACrop.height(), AShift};
+        std::lock_guard<std::mutex> lock(FMutex);
         ++FClock;
         auto found = FEntries.find(key);
         if (found != FEntries.end()) {
@@ -79,6 +82,7 @@ private:
         }
     }
 
+    std::mutex FMutex;
     std::map<TKey, TEntry> FEntries;
     qint64 FBytes = 0;
     quint64 FClock = 0;

@@ -1,5 +1,6 @@
 // kavora-render composite: the photos, in order and each once with its name, measured
-// on the written page; errors name the photo; the progress bar stays off a pipe.
+// on the written page; a bad photo costs its tile and is named; the progress bar stays
+// off a pipe. kavora-render render of a saved composite shows its photos.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -32,6 +33,18 @@ TRun RunTool(const QStringList &AArgs, const QString &ALocale = QString())
 // Where the bundled example puts its composite, and how a tile of its layout is divided.
 const QRectF CCompositeRect(120, 370, 3507.874f - 240, 2480.315f - 370 - 90);
 
+// The cells of the example's composite for ACount photos, on the page.
+QList<QRectF> ExampleCells(int ACount)
+{
+    TComposer grid;
+    grid.UpdateItems(ACount, ACount, CCompositeRect.width(), CCompositeRect.height(), 600.0 / 800.0,
+                     TComposerAlign::Center, TComposerAlign::Center);
+    QList<QRectF> cells;
+    for (int i = 0; i < grid.Count(); ++i)
+        cells.append(grid.Items(i).AsRectF().translated(CCompositeRect.topLeft()));
+    return cells;
+}
+
 class CompositeCommand : public ::testing::Test
 {
 protected:
@@ -61,14 +74,12 @@ TEST_F(CompositeCommand, TheExampleShowsEveryPhotoOnceInOrderWithItsName)
     const QImage page(Path("class.png"));
     ASSERT_EQ(page.size(), QSize(3508, 2480));
 
-    TComposer grid;
-    grid.UpdateItems(3, 3, CCompositeRect.width(), CCompositeRect.height(), 600.0 / 800.0, TComposerAlign::Center,
-                     TComposerAlign::Center);
-    ASSERT_EQ(grid.Count(), 3);
+    const QList<QRectF> cells = ExampleCells(3);
+    ASSERT_EQ(cells.size(), 3);
     const int colourOf[] = {2, 1, 0};
     int inkWidth[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const QRectF cell = grid.Items(i).AsRectF().translated(CCompositeRect.topLeft());
+        const QRectF cell = cells.at(i);
         const double u = cell.width() / 600.0; // the tile layout drawn into the cell
         const QPointF photoCentre = cell.topLeft() + QPointF(300 * u, 355 * u);
         EXPECT_TRUE(Near(At(page, int(photoCentre.x()), int(photoCentre.y())), Palette(colourOf[i]), 8)) << i;
@@ -151,18 +162,80 @@ TEST_F(CompositeCommand, NamesFollowTheUsersLocaleNumbersKeepTheirPoint)
     EXPECT_TRUE(text.Out.contains("PosX=12.5,")) << text.Out.toStdString();
 }
 
-TEST_F(CompositeCommand, AnUndecodablePhotoFailsNamingIt)
+TEST_F(CompositeCommand, BadPhotosCostTheirTilesAreNamedAndFailOnlyWhenStrict)
 {
-    const QString good = WritePhoto(QDir(FDir.path()), "Ann_Lee.jpg", Palette(0));
-    QFile bad(Path("Bad_Photo.jpg"));
+    QDir photos(Path("class"));
+    ASSERT_TRUE(photos.mkpath("."));
+    // The example orders by last name: Bo, Cut, Ox, Photo.
+    WritePhoto(photos, "Al_Bo.jpg", Palette(0), QSize(300, 400));
+    WritePhoto(photos, "Zed_Ox.jpg", Palette(1), QSize(300, 400));
+    QFile bad(photos.filePath("Bad_Photo.jpg"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("\xFF\xD8 truncated");
     bad.close();
-    const TRun run =
-        RunTool({"composite", ":/examples/ClassComposite.KvLayout", good, bad.fileName(), "--out", Path("o.jpg")});
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_TRUE(run.Err.contains(bad.fileName())) << run.Err.toStdString();
-    EXPECT_FALSE(QFile::exists(Path("o.jpg")));
+    const QString whole = WritePhoto(QDir(FDir.path()), "whole.jpg", Palette(2), QSize(300, 400));
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile cut(photos.filePath("Short_Cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(source.readAll().chopped(400));
+    cut.close();
+
+    const TRun run = RunTool({"composite", ":/examples/ClassComposite.KvLayout", "--photos", photos.path(), "--out",
+                              Path("class.png")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(bad.fileName() + "\" cannot be read")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(cut.fileName() + "\" is damaged")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("1 unreadable, 1 damaged")) << run.Out.toStdString();
+    const QImage page(Path("class.png"));
+    ASSERT_EQ(page.size(), QSize(3508, 2480));
+    const QList<QRectF> cells = ExampleCells(4);
+    ASSERT_EQ(cells.size(), 4);
+    const QRgb expected[] = {Palette(0), Palette(2), Palette(1), 0xFFC8C8C8};
+    for (int i = 0; i < 4; ++i) {
+        const QRectF cell = cells.at(i);
+        const double u = cell.width() / 600.0;
+        const QPointF top = cell.topLeft() + QPointF(300 * u, 80 * u);
+        EXPECT_TRUE(Near(At(page, int(top.x()), int(top.y())), expected[i], 8)) << i;
+        const QRect nameBand = QRectF(cell.left() + 25 * u, cell.top() + 695 * u, 550 * u, 90 * u).toAlignedRect();
+        EXPECT_FALSE(InkBounds(page, nameBand).isEmpty()) << "every tile keeps its name " << i;
+    }
+
+    const TRun strict = RunTool({"composite", ":/examples/ClassComposite.KvLayout", "--photos", photos.path(),
+                                 "--out", Path("strict.png"), "--strict"});
+    EXPECT_EQ(strict.ExitCode, 1);
+    EXPECT_TRUE(strict.Err.contains("--strict")) << strict.Err.toStdString();
+    EXPECT_TRUE(strict.Err.contains(bad.fileName())) << strict.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("strict.png")));
+}
+
+TEST_F(CompositeCommand, RenderOfASavedCompositeShowsItsPhotos)
+{
+    // The designer's work: a composite of 25 photos, saved; the tiles are not saved.
+    QDir photos(Path("photos"));
+    ASSERT_TRUE(photos.mkpath("."));
+    QStringList files;
+    for (int i = 0; i < 25; ++i)
+        files.append(WritePhoto(photos, QStringLiteral("Kid%1_Name.jpg").arg(i, 2, 10, QLatin1Char('0')), Palette(i)));
+    TDocView layout;
+    layout.InitDocument(1000, 800, true, false);
+    layout.SetDPI(150);
+    layout.SetDocumentColor(0xFFFFFFFF);
+    AddComposite(layout, files, TileLayout("[Filename]", "[FilenamePart1]"), QRectF(0, 0, 1000, 800));
+    ASSERT_TRUE(layout.SaveToFile(Path("class.KvLayout")));
+
+    const TRun run = RunTool({"render", Path("class.KvLayout"), Path("class.jpg"), "--quality", "95"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QImage page(Path("class.jpg"));
+    ASSERT_EQ(page.size(), QSize(1000, 800));
+    EXPECT_EQ(qRound(page.dotsPerMeterX() * 0.0254), 150);
+    TComposer grid;
+    grid.UpdateItems(25, 25, 1000, 800, 600.0 / 800.0, TComposerAlign::Center, TComposerAlign::Center);
+    for (int i = 0; i < 25; ++i) {
+        const QRectF cell = grid.Items(i).AsRectF();
+        const QPointF centre = cell.topLeft() + QPointF(300, 350) * (cell.width() / 600.0);
+        EXPECT_TRUE(Near(At(page, int(centre.x()), int(centre.y())), Palette(i), 12)) << "photo " << i;
+    }
 }
 
 TEST_F(CompositeCommand, UsageAndInputErrors)

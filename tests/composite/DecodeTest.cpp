@@ -1,15 +1,18 @@
-// Photos of tiles are decoded only as finely as the tile shows them, a few ahead on
-// worker threads, with the same tiles as one photo at a time, and a photo too large to
-// decode is refused with its name.
+// Photos of tiles are decoded only as finely as the tile shows them, by the decoder of
+// the thread that draws, a few ahead on worker threads, with the same tiles as one
+// photo at a time; a photo too large to decode is refused with its name, a truncated
+// one decodes as far as it goes and says so.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "TilesTestSupport.h"
 #include "composite/CompositeTiles.h"
 #include "composite/DecodeAhead.h"
+#include "composite/TileCache.h"
 #include "document/ImageSource.h"
 #include "global/Errors.h"
 #include "render/DocRenderer.h"
@@ -176,48 +179,66 @@ TEST(ReducedDecode, APhotoAboveTheAllocationLimitIsRefusedByName)
     }
 }
 
-// Hands out a made-up decode for every file, as a decode-ahead would.
-class TFakeAhead final : public TuImageSource::IDecodeAhead
+// Hands out a made-up decode for every file, remembering the fit it was asked for.
+class TFakeDecoder final : public TuImageSource::IPhotoDecoder
 {
 public:
-    QSize Requested = QSize(150, 225);
-    int Taken = 0;
-    bool Take(const QString &, TuImageSource::TDecodedFile &AResult) override
+    int Asked = 0;
+    QSize RequestedOfFit;
+    TuImageSource::TDecodedFile Decode(const QString &AFilename, const TuImageSource::TImageFit &AFit) override
     {
-        ++Taken;
-        AResult.FullSize = QSize(600, 900);
-        AResult.Requested = Requested;
-        AResult.Image = QImage(Requested, QImage::Format_RGB32);
-        AResult.Image.fill(0xFF00FF00);
-        return true;
+        ++Asked;
+        TuImageSource::TDecodedFile real = TuImageSource::DecodeFile(AFilename, AFit);
+        RequestedOfFit = real.Requested;
+        real.Image.fill(0xFF00FF00);
+        return real;
     }
 };
 
-TEST(DecodeAhead, ADecodeIsUsedOnlyWhenItIsTheOneTheTileAsksFor)
+TEST(PhotoDecoder, ATilesPhotoIsReadByTheThreadsDecoderForTheTilesFit)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString photo = WritePhoto(QDir(dir.path()), "p.jpg", 0xFFE02020, QSize(600, 900));
+    const QString photo = WritePhoto(QDir(dir.path()), "p.jpg", 0xFFE02020, QSize(2400, 3600));
     TDocRenderer renderer;
     QImage tile;
-    TFakeAhead ahead;
+    TFakeDecoder decoder;
     {
-        // 550 x 825 shown of 600 x 900: no reduction qualifies, so a quarter is wrong.
-        TuImageSource::TScopedDecodeAhead scope(&ahead);
+        TuImageSource::TScopedPhotoDecoder scope(&decoder);
         renderer.RenderString(TileLayout(), &tile, nullptr, "Filename=" + photo, QString());
     }
-    EXPECT_EQ(ahead.Taken, 1);
-    EXPECT_TRUE(Near(At(tile, 300, 350), 0xFFE02020));
-    ahead.Requested = QSize(600, 900);
-    {
-        TuImageSource::TScopedDecodeAhead scope(&ahead);
-        renderer.RenderString(TileLayout(), &tile, nullptr, "Filename=" + photo, QString());
-    }
+    EXPECT_EQ(decoder.Asked, 1);
+    EXPECT_EQ(decoder.RequestedOfFit, QSize(600, 900)) << "a quarter holds the 550 x 825 shown";
     EXPECT_TRUE(Near(At(tile, 300, 350), 0xFF00FF00));
-    // Outside the scope nobody is asked.
-    renderer.RenderString(TileLayout(), &tile, nullptr, "Filename=" + photo, QString());
-    EXPECT_EQ(ahead.Taken, 2);
-    EXPECT_TRUE(Near(At(tile, 300, 350), 0xFFE02020));
+    // Outside the scope, and on another thread meanwhile, nobody is asked.
+    TuImageSource::TScopedPhotoDecoder scope(&decoder);
+    std::thread other([&] {
+        TDocRenderer own;
+        QImage otherTile;
+        own.RenderString(TileLayout(), &otherTile, nullptr, "Filename=" + photo, QString());
+        EXPECT_TRUE(Near(At(otherTile, 300, 350), 0xFFE02020));
+    });
+    other.join();
+    EXPECT_EQ(decoder.Asked, 1);
+}
+
+TEST(PhotoDecoder, ATruncatedJpegDecodesAsFarAsItGoesAndSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = WriteStructuredPhoto(QDir(dir.path()), "whole.jpg", {400, 600}, "jpeg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const TuImageSource::TDecodedFile sound = TuImageSource::DecodeFile(path, TImageFit());
+    EXPECT_TRUE(sound.Damage.isEmpty()) << sound.Damage.toStdString();
+    file.resize(bytes.size() / 2);
+    file.close();
+    const TuImageSource::TDecodedFile cut = TuImageSource::DecodeFile(path, TImageFit());
+    ASSERT_EQ(cut.Image.size(), QSize(400, 600));
+    EXPECT_FALSE(cut.Damage.isEmpty());
+    EXPECT_LT(MeanDifference(cut.Image, sound.Image, QRect(0, 0, 400, 100)), 1.0) << "the upper part as it was";
+    EXPECT_GT(MeanDifference(cut.Image, sound.Image, QRect(0, 500, 400, 100)), 10.0);
 }
 
 TEST(DecodeAhead, QueueHandsOutInOrderDropsWhatWasPassedAndFailsSoftly)
@@ -263,9 +284,12 @@ TEST(DecodeAhead, TilesAreTheSameWithAndWithoutWorkers)
     auto prepare = [&photos](int AThreads) {
         const int saved = TuCompositeTiles::DecodeAheadThreads();
         TuCompositeTiles::SetDecodeAheadThreads(AThreads);
+        // Nothing from the cache: each way decodes and renders every tile.
+        TuTileCache::Clear();
         TDocView view;
         TDocLayer *layer = AddComposite(view, photos, TileLayout("[Filename]", "[FilenameNoExt]"));
-        TuCompositeTiles::UpdateCompositeTiles(view, true, false);
+        TuCompositeTiles::UpdateCompositeTiles(view, true, nullptr);
+        EXPECT_EQ(TuTileCache::Stats().TileHits, 0);
         TuCompositeTiles::SetDecodeAheadThreads(saved);
         return layer->TileBitmapList;
     };

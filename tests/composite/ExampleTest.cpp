@@ -67,7 +67,7 @@ TEST(Example, LoadsAsA4LandscapeWithOneCompositeThatPreparesItsTiles)
     ASSERT_TRUE(dir.isValid());
     composite->FilenameList = {KvTilesTest::WritePhoto(QDir(dir.path()), "Anna_Zorn.jpg", 0xFF2040E0),
                                KvTilesTest::WritePhoto(QDir(dir.path()), "Ben_Adler.jpg", 0xFFE02020)};
-    TuCompositeTiles::UpdateCompositeTiles(view, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(view, true, nullptr);
     ASSERT_EQ(composite->TileBitmapList.size(), 2);
     // Ordered by last name: Adler (red) before Zorn (blue); the photo fills the frame.
     for (int i = 0; i < 2; ++i) {

@@ -2,6 +2,7 @@
 // silver cells without photos, cancel, errors, progress and selection.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "TilesTestSupport.h"
@@ -48,7 +49,7 @@ TEST_F(CompositeTiles, EachPhotoRendersItsTileInOrderWithItsName)
     for (int i = 0; i < names.size(); ++i)
         photos.prepend(WritePhoto(FPhotoDir, names[i] + ".png", Palette(i)));
     TDocLayer *layer = AddComposite(FView, photos, TileLayout("[Filename]", "[FilenamePart1] [FilenamePart2]"));
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
 
     ASSERT_EQ(layer->TileBitmapList.size(), 3);
     // Sequential: Al_Bo, Maximiliane_Oberhausen, Zed_Ox.
@@ -75,7 +76,7 @@ TEST_F(CompositeTiles, TileNumberCountsFromZeroInTileOrder)
         WritePhoto(FPhotoDir, QStringLiteral("tile%1.png").arg(i), Palette(i + 5));
     const QStringList photos = Photos(3);
     TDocLayer *layer = AddComposite(FView, photos, TileLayout(FPhotoDir.filePath("tile[TileNumber].png")));
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
     ASSERT_EQ(layer->TileBitmapList.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Near(At(layer->TileBitmapList[i], 300, 350), Palette(i + 5))) << i;
@@ -84,7 +85,7 @@ TEST_F(CompositeTiles, TileNumberCountsFromZeroInTileOrder)
 TEST_F(CompositeTiles, WithoutPhotosTheDefaultCellsAreSilverAtTheGridTileSize)
 {
     TDocLayer *layer = AddComposite(FView, {}, TileLayout());
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
     ASSERT_EQ(layer->TileBitmapList.size(), 23);
     const QSize cell(TPageCompositor::RoundEven(layer->Composer->TileW()),
                      TPageCompositor::RoundEven(layer->Composer->TileH()));
@@ -99,9 +100,9 @@ TEST_F(CompositeTiles, PreparingWithoutRenderingEmptiesEveryTileList)
 {
     TDocLayer *a = AddComposite(FView, Photos(2), TileLayout());
     TDocLayer *b = AddComposite(FView, {}, TileLayout());
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
     ASSERT_EQ(a->TileBitmapList.size(), 2);
-    TuCompositeTiles::UpdateCompositeTiles(FView, false, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, false, nullptr);
     EXPECT_TRUE(a->TileBitmapList.isEmpty());
     EXPECT_TRUE(b->TileBitmapList.isEmpty());
 }
@@ -112,8 +113,8 @@ TEST_F(CompositeTiles, CancelAfterFiveOfThirtyKeepsFiveAndEmptiesTheLayersAfter)
     TDocLayer *second = AddComposite(FView, {}, TileLayout());
     second->TileBitmapList.append(QImage(4, 4, QImage::Format_RGB32)); // an earlier preparation's
     FSink.CancelAfter = 5;
-    FView.ProgressSink = &FSink;
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    const TuCompositeTiles::TTileOutcome outcome = TuCompositeTiles::UpdateCompositeTiles(FView, true, &FSink);
+    EXPECT_TRUE(outcome.Cancelled);
     ASSERT_EQ(first->TileBitmapList.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(Near(At(first->TileBitmapList[i], 300, 350), Palette(i))) << i;
@@ -125,8 +126,7 @@ TEST_F(CompositeTiles, ProgressCountsDownOverAllLayers)
 {
     AddComposite(FView, Photos(2), TileLayout());
     AddComposite(FView, {}, TileLayout(), QRectF(0, 0, 600, 400));
-    FView.ProgressSink = &FSink;
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, &FSink);
     EXPECT_EQ(FSink.Starts, 1);
     EXPECT_EQ(FSink.Title, "Preparing tiles...");
     EXPECT_EQ(FSink.FirstMessage, "...");
@@ -144,33 +144,73 @@ TEST_F(CompositeTiles, ProgressCountsDownOverAllLayers)
     // Nothing to prepare still shows a bar of one.
     TDocView empty;
     TRecordingSink sink;
-    empty.ProgressSink = &sink;
-    TuCompositeTiles::UpdateCompositeTiles(empty, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(empty, true, &sink);
     EXPECT_EQ(sink.Total, 1);
     EXPECT_EQ(sink.Finishes, 1);
 }
 
-TEST_F(CompositeTiles, AnUndecodablePhotoStopsWithAnErrorNamingIt)
+TEST_F(CompositeTiles, ABadPhotoSpoilsItsOwnTileOnlyAndIsNamed)
 {
-    QStringList photos = Photos(4);
-    QFile broken(FPhotoDir.filePath("P02.jpg"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("this is not a JPEG");
-    broken.close();
-    TDocLayer *layer = AddComposite(FView, photos, TileLayout());
-    FView.ProgressSink = &FSink;
-    try {
-        TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
-        FAIL() << "no error";
-    } catch (const EKvError &e) {
-        EXPECT_TRUE(e.Message().contains(photos[2])) << e.Message().toStdString();
-    }
-    EXPECT_EQ(layer->TileBitmapList.size(), 2) << "the tiles before it stay";
-    EXPECT_EQ(FSink.Finishes, 1) << "the progress is removed";
+    const QStringList good = Photos(4);
+    // Not an image, a file gone since it was listed, a JPEG cut off half way.
+    QFile text(FPhotoDir.filePath("Text_File.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a JPEG");
+    text.close();
+    const QString gone = FPhotoDir.filePath("Gone_Away.jpg");
+    const QString full = WritePhoto(FPhotoDir, "whole.jpg", Palette(7), QSize(300, 400));
+    QFile whole(full);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    QFile cut(FPhotoDir.filePath("Cut_Short.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    // Sequential order: Cut_Short, Gone_Away, P00 ... P03, Text_File.
+    const QStringList photos = good + QStringList{text.fileName(), gone, cut.fileName()};
+    TDocLayer *layer = AddComposite(FView, photos, TileLayout("[Filename]", "[FilenamePart1]"));
+    const TuCompositeTiles::TTileOutcome outcome = TuCompositeTiles::UpdateCompositeTiles(FView, true, &FSink);
 
-    // A missing photo is an error too, not a silent frame.
-    layer->FilenameList = {FPhotoDir.filePath("nobody.jpg")};
-    EXPECT_THROW(TuCompositeTiles::UpdateCompositeTiles(FView, true, false), EKvError);
+    ASSERT_EQ(layer->TileBitmapList.size(), 7) << "every tile is made";
+    const QRect nameBand(25, 690, 550, 90);
+    for (const int i : {1, 6}) {
+        const QImage &tile = layer->TileBitmapList[i];
+        EXPECT_TRUE(Near(At(tile, 60, 60), 0xFFC8C8C8, 2)) << "a grey stand-in where the photo goes, tile " << i;
+        EXPECT_TRUE(Near(At(tile, 10, 10), 0xFFFFFFFF)) << "the tile page around it " << i;
+        EXPECT_FALSE(InkBounds(tile, nameBand).isEmpty()) << "the name is still written " << i;
+        int red = 0;
+        for (int y = 25; y < 675; y += 5)
+            for (int x = 25; x < 575; x += 5)
+                red += Near(At(tile, x, y), 0xFFFF0000, 60) ? 1 : 0;
+        EXPECT_EQ(red, 0) << "not the missing-image drawing " << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Near(At(layer->TileBitmapList[2 + i], 300, 350), Palette(i))) << "good photo " << i;
+    // The cut JPEG: its upper part as decoded, the rest what the decoder filled in.
+    const QImage &damaged = layer->TileBitmapList[0];
+    EXPECT_TRUE(Near(At(damaged, 300, 60), Palette(7), 12));
+    EXPECT_FALSE(Near(At(damaged, 300, 640), Palette(7), 40));
+
+    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
+    EXPECT_EQ(TuCompositeTiles::ProblemFiles(outcome.Problems, TKind::Unreadable), QStringList({gone, text.fileName()}));
+    EXPECT_EQ(TuCompositeTiles::ProblemFiles(outcome.Problems, TKind::Damaged), QStringList({cut.fileName()}));
+    ASSERT_EQ(outcome.Problems.size(), 3);
+    EXPECT_EQ(outcome.Problems[0].Tile, 0);
+    EXPECT_EQ(outcome.Problems[1].Tile, 1);
+    EXPECT_EQ(outcome.Problems[2].Tile, 6);
+    EXPECT_EQ(outcome.Problems[2].Layer, 0);
+    EXPECT_TRUE(outcome.Problems[2].Reason.contains("Text_File.jpg")) << outcome.Problems[2].Reason.toStdString();
+    EXPECT_EQ(FSink.Finishes, 1);
+}
+
+TEST_F(CompositeTiles, AnErrorOfTheTileLayoutEndsThePreparation)
+{
+    TDocLayer *layer = AddComposite(FView, Photos(2), "Version=KvLayout_v3\r\nDPI=lots\r\n");
+    EXPECT_THROW(TuCompositeTiles::UpdateCompositeTiles(FView, true, &FSink), EKvError);
+    EXPECT_TRUE(layer->TileBitmapList.isEmpty());
+    EXPECT_TRUE(TuCompositeTiles::IsStale(*layer));
+    EXPECT_EQ(FSink.Finishes, 1) << "the progress is removed";
 }
 
 TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
@@ -179,7 +219,7 @@ TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
     layer->SetIsSelected(true);
     // The list changes without a paint in between: the preparation still counts it.
     layer->FilenameList = Photos(7);
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
     EXPECT_EQ(layer->TileBitmapList.size(), 7);
     EXPECT_EQ(FView.LayerSelectedCount(), 0);
 }
@@ -187,7 +227,7 @@ TEST_F(CompositeTiles, AfterwardsNoLayerIsSelectedAndTheGridFollowsTheFileList)
 TEST_F(CompositeTiles, AnEmptyTileLayoutGetsTheDefault)
 {
     TDocLayer *layer = AddComposite(FView, Photos(1), QString());
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
     EXPECT_FALSE(layer->CompositeTile.isEmpty());
     ASSERT_EQ(layer->TileBitmapList.size(), 1);
     const QImage &tile = layer->TileBitmapList[0];
@@ -201,7 +241,7 @@ TEST_F(CompositeTiles, ImagesEmbeddedInTheTileLayoutAreKeptUnderTheLayersHash)
     // A fixed picture in every tile: read once into the document's container.
     const QString logo = WritePhoto(FPhotoDir, "logo.png", 0xFF00FF00, QSize(20, 20));
     TDocLayer *layer = AddComposite(FView, Photos(3), TileLayout(logo));
-    TuCompositeTiles::UpdateCompositeTiles(FView, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
     ASSERT_EQ(layer->TileBitmapList.size(), 3);
     EXPECT_TRUE(Near(At(layer->TileBitmapList[2], 300, 350), 0xFF00FF00));
     TFileItem *item = FView.FileContainer()->ItemOfFilenameAndTagStr(logo, layer->Hash);
@@ -220,8 +260,7 @@ TEST_F(CompositeTiles, DataSourcesKeepTheirOrderAndValues)
         {photos.at(1), "FirstName=\r\nTitle=Principal\r\nFilename=nowhere.jpg\r\n"},
         {photos.at(0), "FirstName=\r\nTitle=\r\n"},
         {QString(), "FirstName=Cy\r\nTitle=\r\n"}};
-    FView.ProgressSink = &FSink;
-    TuCompositeTiles::UpdateCompositeTiles(FView, sources);
+    TuCompositeTiles::UpdateCompositeTiles(FView, sources, &FSink);
     EXPECT_EQ(FSink.Steps, 3);
     EXPECT_EQ(layer->FilenameList, QStringList({photos.at(1), photos.at(0), QString()}));
     ASSERT_EQ(layer->TileBitmapList.size(), 3);

@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "document/FileContainer.h"
 #include "global/Errors.h"
+#include "render/LayerPaint.h"
 #include "render/PageCompositor.h"
 
 using namespace KvRenderTest;
@@ -140,6 +141,36 @@ TEST(ImageSource, UndecodablePictureIsAnErrorNamingTheFile)
     item->Filename = "stored.png";
     item->Stream = "not a picture at all";
     EXPECT_THROW(image->SetFileName("stored.png"), EKvError);
+}
+
+TEST(ImageSource, APhotoThatCannotBeReadShowsNotAvailableWhereAsked)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.jpg");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a photo");
+    }
+    auto view = MakeView(300, 400);
+    view->Placeholders = QStringLiteral("Photo=%1\r\n").arg(broken);
+    TDocLayer *photo = view->LayerAdd(TLayerType::Image, 0, 0, 300, 300);
+    photo->SetFileName("[Photo]");
+    view->SetReplacePlaceHolders(true);
+    AddRect(*view, 0, 300, 300, 100, 0xFF0000FF);
+    QImage page;
+    EXPECT_THROW(TPageCompositor::ScreenShot(*view, page), EKvError) << "export keeps the error by default";
+    TPageRenderOptions tiles;
+    tiles.DrawUnavailablePhotos = true;
+    ASSERT_NO_THROW(TPageCompositor::ScreenShot(*view, page, tiles));
+    EXPECT_TRUE(Near(At(page, 20, 20), TuLayerPaint::UnavailableColor)) << "neutral grey";
+    EXPECT_TRUE(Near(At(page, 118, 140), TuLayerPaint::UnavailableInkColor)) << "the camera in the middle";
+    EXPECT_TRUE(Near(At(page, 150, 350), 0xFF0000FF)) << "the layers after it";
+    EXPECT_EQ(Count(page, [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }), 0)
+        << "not the red cross of a missing picture";
+    // A picture of the layout itself (no placeholder) keeps its error.
+    EXPECT_THROW(photo->SetFileName(broken), EKvError);
+    EXPECT_THROW(TPageCompositor::ScreenShot(*view, page, tiles), EKvError);
 }
 
 TEST(ImageSource, HiddenWhileMissingWhenAsked)

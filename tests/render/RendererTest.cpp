@@ -154,6 +154,76 @@ TEST(ImageExport, FormatByExtensionWithQualityAndTransparency)
                  EKvError);
 }
 
+TEST(ImageExport, JpegAndPngCarryThePagesDpi)
+{
+    QTemporaryDir dir;
+    auto view = MakeView(300, 200);
+    AddRect(*view, 0, 0, 150, 200, 0xFF204080);
+    view->SetDPI(300);
+    TuImageExport::ExportPage(*view, dir.filePath("page.jpg"));
+    TuImageExport::ExportPage(*view, dir.filePath("page.png"));
+    QFile jpg(dir.filePath("page.jpg"));
+    ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
+    const QByteArray jfif = jpg.read(20);
+    // SOI, APP0 with its length, "JFIF\0", version, then units 1 (dots per inch) and the
+    // densities, big-endian.
+    ASSERT_EQ(jfif.left(4), QByteArray("\xFF\xD8\xFF\xE0", 4));
+    ASSERT_EQ(jfif.mid(6, 5), QByteArray("JFIF\0", 5));
+    EXPECT_EQ(jfif.at(13), 1);
+    EXPECT_EQ((uchar(jfif.at(14)) << 8) | uchar(jfif.at(15)), 300);
+    EXPECT_EQ((uchar(jfif.at(16)) << 8) | uchar(jfif.at(17)), 300);
+    QFile png(dir.filePath("page.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray bytes = png.readAll();
+    const qsizetype phys = bytes.indexOf("pHYs");
+    ASSERT_GT(phys, 0);
+    auto be32 = [&bytes](qsizetype AAt) {
+        return (quint32(uchar(bytes.at(AAt))) << 24) | (quint32(uchar(bytes.at(AAt + 1))) << 16) |
+               (quint32(uchar(bytes.at(AAt + 2))) << 8) | quint32(uchar(bytes.at(AAt + 3)));
+    };
+    EXPECT_EQ(be32(phys + 4), 11811u) << "pixels per metre at 300 DPI";
+    EXPECT_EQ(be32(phys + 8), 11811u);
+    EXPECT_EQ(bytes.at(phys + 12), 1) << "unit: metre";
+    // Read back as a program would.
+    for (const char *name : {"page.jpg", "page.png"}) {
+        const QImage back(dir.filePath(name));
+        EXPECT_EQ(qRound(back.dotsPerMeterX() * 0.0254), 300) << name;
+        EXPECT_EQ(qRound(back.dotsPerMeterY() * 0.0254), 300) << name;
+    }
+    view->SetDPI(72);
+    TuImageExport::ExportPage(*view, dir.filePath("72.png"));
+    EXPECT_EQ(qRound(QImage(dir.filePath("72.png")).dotsPerMeterX() * 0.0254), 72);
+}
+
+TEST(ImageExport, TheWrittenPageReplacesItsPlaceholdersWhateverTheViewShows)
+{
+    QTemporaryDir dir;
+    auto view = MakeView(800, 100);
+    view->Placeholders = "School=Maximilian Oberhausen Elementary\r\nClass\r\n";
+    TDocLayer *title = view->LayerAdd(TLayerType::Text, 0, 0, 800, 100);
+    title->Text = "[School][Class]";
+    title->FontName = "Arial";
+    title->FontSize = 10;
+    title->TextAlignH = TTextAlign::Leading;
+    title->Fill = TBrush(TBrushKind::Solid, 0xFF000000);
+    const auto inkWidth = [](const QImage &APage) {
+        return Bounds(APage, [](QRgb AColor) { return qGray(AColor) < 100; }).width();
+    };
+    ASSERT_FALSE(view->ReplacePlaceHolders());
+    QImage shown;
+    TPageCompositor::ScreenShot(*view, shown);
+    TuImageExport::ExportPage(*view, dir.filePath("page.png"));
+    const QImage written(dir.filePath("page.png"));
+    // "[School][Class]" on the canvas; the school's name and "[Class]", which has no
+    // value, on the page.
+    EXPECT_GT(inkWidth(written), inkWidth(shown) + 150);
+    EXPECT_FALSE(view->ReplacePlaceHolders()) << "the view shows what it showed";
+    view->SetReplacePlaceHolders(true);
+    QImage replaced;
+    TPageCompositor::ScreenShot(*view, replaced);
+    EXPECT_EQ(inkWidth(replaced), inkWidth(written));
+}
+
 TEST(PdfExport, PagesHaveTheirPhysicalSizeAndTheWholePicture)
 {
     QTemporaryDir dir;

@@ -10,26 +10,24 @@
 
 QString TuTilePreparation::Run(IEditorServices &AEditor, bool ARenderImagePreview)
 {
+    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
     TDocView &view = AEditor.View();
     TDlgProgressSink panel(AEditor.Widget().window());
-    // The view lends its sink slot only for this preparation.
-    struct TLend
-    {
-        TDocView &View;
-        bool Lent;
-        ~TLend()
-        {
-            if (Lent)
-                View.ProgressSink = nullptr;
-        }
-    } lend{view, view.ProgressSink == nullptr};
-    if (lend.Lent)
-        view.ProgressSink = &panel;
+    TuCompositeTiles::TTileOutcome outcome;
     try {
-        TuCompositeTiles::UpdateCompositeTiles(view, ARenderImagePreview, false);
+        outcome = TuCompositeTiles::UpdateCompositeTiles(view, ARenderImagePreview, &panel);
     } catch (const std::exception &e) {
         AEditor.UpdateDocView();
         return QString::fromUtf8(e.what());
     }
-    return QString();
+    // One message for every photo that would not read; their tiles show it.
+    QString message;
+    const QStringList unreadable = TuCompositeTiles::ProblemFiles(outcome.Problems, TKind::Unreadable);
+    const QStringList damaged = TuCompositeTiles::ProblemFiles(outcome.Problems, TKind::Damaged);
+    if (!unreadable.isEmpty())
+        message += QStringLiteral("These photos cannot be read:<BR>") + unreadable.join(QStringLiteral("<BR>"));
+    if (!damaged.isEmpty())
+        message += (message.isEmpty() ? QString() : QStringLiteral("<BR><BR>")) +
+                   QStringLiteral("These photos are damaged:<BR>") + damaged.join(QStringLiteral("<BR>"));
+    return message;
 }

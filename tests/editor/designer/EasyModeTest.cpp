@@ -116,7 +116,6 @@ TEST_F(EasyMode, PhotosDroppedOnTheCompositeAreaPrepareTheTiles)
     EXPECT_TRUE(FMessages.contains("1 tiles remaining...")) << FMessages.join(" | ").toStdString();
     EXPECT_TRUE(FBarText.startsWith("Remaining time ")) << FBarText.toStdString();
     EXPECT_TRUE(PanelGone());
-    EXPECT_EQ(FView.ProgressSink, nullptr) << "the view's sink slot is only lent";
     EXPECT_EQ(FView.UndoList()->UndoCount(), 1) << "the drop is one undo step";
 
     // Files without a photo among them leave the layer's photos as they are.
@@ -139,7 +138,6 @@ TEST_F(EasyMode, CancelStopsWithinOneTileAndLeavesTheDocumentWhole)
     EXPECT_EQ(FComposite->FilenameList, photos);
     EXPECT_EQ(FMessages.value(0), "8 tiles remaining...");
     EXPECT_TRUE(PanelGone());
-    EXPECT_EQ(FView.ProgressSink, nullptr);
     // The page still draws (made tiles, then the stored preview or fillers) and saves.
     FEditor->ControlViewer()->viewport()->repaint();
     TDocView copy;
@@ -200,6 +198,5 @@ TEST_F(EasyMode, APhotoThatDoesNotDecodeIsReported)
     DropFiles(Find("DropComposite"), photos);
     EXPECT_TRUE(message.contains("Broken_Photo.jpg")) << message.toStdString();
     EXPECT_TRUE(PanelGone());
-    EXPECT_EQ(FView.ProgressSink, nullptr);
     EXPECT_EQ(FComposite->FilenameList, photos) << "the photos stay listed for another try";
 }

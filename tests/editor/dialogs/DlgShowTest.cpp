@@ -427,7 +427,6 @@ TEST_F(DlgAsync, TilePreparationShowsThePanelAndStopsOnCancel)
 
     auto host = MakeHost();
     TDlgProgressSink sink(host.get());
-    view.ProgressSink = &sink;
     QString title;
     QStringList messages;
     TuDlgEx::SetShownHook([&](TuDlgEx &ADlg) {
@@ -438,7 +437,7 @@ TEST_F(DlgAsync, TilePreparationShowsThePanelAndStopsOnCancel)
             ADlg.ClickButton(mrCancel);
         });
     });
-    TuCompositeTiles::UpdateCompositeTiles(view, true, false);
+    TuCompositeTiles::UpdateCompositeTiles(view, true, &sink);
     EXPECT_EQ(title, "Preparing tiles...");
     EXPECT_EQ(messages, QStringList({"4 tiles remaining..."}));
     EXPECT_LT(layer->TileBitmapList.size(), photos.size());

@@ -1,4 +1,4 @@
-#include "editor/panels/PhotoFiles.h"
+#include "global/PhotoFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,20 +20,24 @@ QStringList TuPhotoFiles::Accepted(const QStringList &APaths)
     return photos;
 }
 
+QStringList TuPhotoFiles::InFolder(const QString &AFolder)
+{
+    QStringList photos;
+    const QDir dir(AFolder);
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (IsPhoto(name))
+            photos.append(dir.filePath(name));
+    return photos;
+}
+
 QStringList TuPhotoFiles::Expanded(const QStringList &APaths)
 {
     QStringList photos;
     for (const QString &path : APaths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            if (IsPhoto(path))
-                photos.append(path);
-            continue;
-        }
-        const QDir dir(path);
-        for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            if (IsPhoto(name))
-                photos.append(dir.filePath(name));
+        if (QFileInfo(path).isDir())
+            photos.append(InFolder(path));
+        else if (IsPhoto(path))
+            photos.append(path);
     }
     return photos;
 }
