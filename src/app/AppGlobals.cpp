@@ -1,5 +1,6 @@
 #include "app/AppGlobals.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -14,12 +15,14 @@
 #include "global/Errors.h"
 #include "global/File.h"
 #include "global/Path.h"
+#include "global/Str.h"
 
 const QString TAppGlobals::CExportJpgQuality = QStringLiteral("ExportJpgQuality");
 const QString TAppGlobals::CDashboardUrl = QStringLiteral("DashboardUrl");
 const QString TAppGlobals::CRecentFiles = QStringLiteral("RecentFiles");
 const QString TAppGlobals::CAutosaveSeconds = QStringLiteral("AutosaveSeconds");
 const QString TAppGlobals::CWindowGeometry = QStringLiteral("WindowGeometry");
+const QString TAppGlobals::CFillInPrefix = QStringLiteral("FillIn.");
 
 namespace {
 
@@ -147,6 +150,31 @@ int TAppGlobals::ExportJpgQuality()
 int TAppGlobals::AutosaveSeconds()
 {
     return qBound(0, Opt().GetValueIntDef(CAutosaveSeconds, DefaultAutosaveSeconds), MaxAutosaveSeconds);
+}
+
+QString TAppGlobals::FillInKey(const QString &ATemplate)
+{
+    // A path may hold "=" and differ from another only in letter case; its hash does not.
+    return CFillInPrefix +
+           QString::fromLatin1(QCryptographicHash::hash(ATemplate.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+QString TAppGlobals::FillInValues(const QString &ATemplate)
+{
+    if (ATemplate.isEmpty())
+        return QString();
+    try {
+        return TuStr::Unescape(Opt().GetValueStr(FillInKey(ATemplate)));
+    } catch (const EKvError &) {
+        // An entry edited by hand into nonsense is as good as none.
+        return QString();
+    }
+}
+
+void TAppGlobals::SetFillInValues(const QString &ATemplate, const QString &AValues)
+{
+    if (!ATemplate.isEmpty())
+        Opt().SetValueStr(FillInKey(ATemplate), TuStr::Escape(AValues));
 }
 
 bool TAppGlobals::EnsureWritableFolder(const QString &AFolder, const QString &AConsequence)

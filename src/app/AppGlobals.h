@@ -40,6 +40,8 @@ public:
     static const QString CAutosaveSeconds;
     // The main window's size, position and maximised state (QWidget::saveGeometry, base64).
     static const QString CWindowGeometry;
+    // Followed by a hash of the template's name: what "Fill in" entered for it.
+    static const QString CFillInPrefix;
     static constexpr int DefaultJpgQuality = 85;
     static constexpr int DefaultAutosaveSeconds = 60;
     static constexpr int MaxAutosaveSeconds = 24 * 3600;
@@ -56,6 +58,11 @@ public:
     // Seconds between recovery copies of unsaved work, 0 (off) to MaxAutosaveSeconds;
     // text that is no number gives the default.
     static int AutosaveSeconds();
+    // What easy mode's "Fill in" entered for ATemplate (Name=Value lines), or empty;
+    // kept in the options file.
+    static QString FillInValues(const QString &ATemplate);
+    static void SetFillInValues(const QString &ATemplate, const QString &AValues);
+    static QString FillInKey(const QString &ATemplate);
 
     // Creates AFolder when missing; false after telling the user (once per folder and
     // run) that it cannot be created or written, with AConsequence.

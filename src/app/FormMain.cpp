@@ -96,6 +96,14 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     Commands().JpegQuality = [] {
         return TAppGlobals::Exists() ? TAppGlobals::ExportJpgQuality() : TuImageExport::DefaultJpegQuality;
     };
+    // What "Fill in" entered is remembered per template in the options file.
+    Commands().OnLoadFillIn = [](const QString &ATemplate) {
+        return TAppGlobals::Exists() ? TAppGlobals::FillInValues(ATemplate) : QString();
+    };
+    Commands().OnSaveFillIn = [](const QString &ATemplate, const QString &AValues) {
+        if (TAppGlobals::Exists())
+            TAppGlobals::SetFillInValues(ATemplate, AValues);
+    };
     connect(&Commands().FileDialog(), &TuFileDialog::DocumentStateChanged, this, &TFormMain::DocumentStateChanged);
     FRecovery = std::make_unique<TRecoverySession>(*FDocView, Commands(), *FDlg);
     FRecovery->OnOpenDesigner = [this] { OpenDesigner(false); };

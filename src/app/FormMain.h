@@ -43,7 +43,7 @@ public:
     // While false a task that must not be interrupted runs: closing is refused.
     bool AllowClose = true;
 
-    // Easy mode shows the toolbar's three steps only; the document stays as it is.
+    // Easy mode shows the toolbar's four steps only; the document stays as it is.
     void OpenDesigner(bool AEasyMode);
     void ShowHome();
     bool HomeShown() const;

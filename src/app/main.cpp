@@ -9,8 +9,7 @@
 #include "app/FormMain.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
-#include "editor/core/ErrorPresenter.h"
-#include "editor/core/TilePreparation.h"
+#include "editor/core/TileScheduler.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/panels/PhotoFiles.h"
 
@@ -30,7 +29,7 @@ const char *const CToolkitOptionsWithValue[] = {"platform", "platformpluginpath"
 const char *const CToolkitFlags[] = {"reverse", "widgetcount"};
 
 // The photos directly inside AFolder go into every composite layer of the open layout,
-// as if the user had dropped them there; the tiles are prepared with the progress panel.
+// as if the user had dropped them there; the tiles are prepared behind the interface.
 void PutPhotos(TFormMain &AWindow, const QString &ALayout, const QString &AFolder)
 {
     // Absolute, as dropped files are: the layout keeps the names when it is saved.
@@ -52,15 +51,12 @@ void PutPhotos(TFormMain &AWindow, const QString &ALayout, const QString &AFolde
         Say(QStringLiteral("%1 has no composite layer; the photos in %2 were not used").arg(ALayout, AFolder));
         return;
     }
-    const QString error = TuTilePreparation::Run(AWindow.Editor(), true);
     // One step the user can undo, and a change that closing asks about.
     view.UndoAdd();
     AWindow.Editor().Zoom(0);
-    if (!error.isEmpty()) {
-        Say(error);
-        TuErrorPresenter::Show(&AWindow, error);
-        return;
-    }
+    // Prepared behind the interface as after a drop; photos that would not read are
+    // told in the designer's message.
+    AWindow.Editor().Tiles().PhotosChanged();
     Say(QStringLiteral("%1 photos from %2 are in the composite layer%3 of %4")
             .arg(photos.size())
             .arg(AFolder, layers == 1 ? QString() : QStringLiteral("s"), ALayout));

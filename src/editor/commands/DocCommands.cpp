@@ -13,9 +13,13 @@
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocSession.h"
 #include "editor/commands/EditorControls.h"
+#include "editor/commands/FillIn.h"
 #include "editor/core/DocViewSignals.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/core/TilePreparation.h"
+#include "editor/core/TileScheduler.h"
 #include "editor/dialogs/Dlg.h"
+#include "editor/dialogs/DlgProgressSink.h"
 #include "editor/dialogs/FormDocPage.h"
 #include "editor/files/FileDialog.h"
 #include "global/Errors.h"
@@ -133,6 +137,9 @@ void TDocCommands::CreateActions()
              if (ShowPageSettings(false))
                  FEditor.Zoom(0);
          }});
+    add({"ActionFillIn", "File", "Fill in", "Fill in the values of the template (school, class, year...)", {},
+         "code-variable", false, none, [&view] { return !TuFillIn::Names(view.Placeholders).isEmpty(); }, {},
+         [this] { FillIn(); }});
     add({"ActionToolbarHelp", "File", "Help", "Help", {QKeySequence::HelpContents}, "help-contents", false, none, {}, {},
          [this] { FEditor.HelpOpen(HelpAnchor ? HelpAnchor() : QStringLiteral("/help-kvdesigner-toolbar")); }});
 
@@ -232,9 +239,11 @@ void TDocCommands::CreateActions()
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, "edit-redo", false,
          none, [&view] { return view.CanRedo(); }, {}, [&view] { view.Redo(); }});
     add({"ActionRenderImagePreview", "More", "Render previews", "Render preview of composites", {},
-         "preview-render-on", false, none, {}, {}, [this] { RenderPreviews(true); }});
+         "preview-render-on", false, none, {}, {}, [this] { RenderPreviews(); }});
+    // A view setting: the canvas shows the stored previews; exports still prepare tiles.
     add({"ActionRenderNoImagePreview", "More", "No previews", "No preview of composites", {}, "preview-render-off",
-         false, none, {}, {}, [this] { RenderPreviews(false); }});
+         true, none, {}, [&editor] { return !editor.Tiles().ShowTiles(); },
+         [&editor] { editor.Tiles().SetShowTiles(!editor.Tiles().ShowTiles()); }});
     add({"ActionToggleEasyMode", "More", "Easy Mode", "Toggle between default and easy mode", {}, {}, false, none, {},
          {}, [&editor] {
              TDocViewOptions options = editor.View().Options;
@@ -298,6 +307,7 @@ void TDocCommands::NewDocument()
         return;
     FEditor.Zoom(0);
     FFileDialog->ClearFilename();
+    FSession->NewStarted();
     FView.UndoReset();
 }
 
@@ -311,7 +321,17 @@ bool TDocCommands::ShowPageSettings(bool ANewDocument)
 
 void TDocCommands::SaveImage(const QString &APath)
 {
-    TuImageExport::ExportPage(FView, APath, JpegQuality ? JpegQuality() : TuImageExport::DefaultJpegQuality);
+    // Stale tiles are prepared first, whatever the canvas shows; the written page
+    // replaces every placeholder that has a value.
+    TDlgProgressSink panel(FHost->window());
+    const TuCompositePage::TPageResult result =
+        FEditor.Tiles().ExportPage(APath, JpegQuality ? JpegQuality() : TuImageExport::DefaultJpegQuality, &panel);
+    const QString problems = TuTilePreparation::ProblemMessage(result.Problems);
+    if (!result.Cancelled && !problems.isEmpty())
+        TuErrorPresenter::Show(FHost,
+                               QStringLiteral("\"%1\" is saved, but not every photo of it could be read.")
+                                   .arg(QFileInfo(APath).fileName()),
+                               problems);
 }
 
 void TDocCommands::SaveImageAs()
@@ -328,6 +348,33 @@ void TDocCommands::SaveImageAs()
         SaveImage(dlg.ResultStr);
 }
 
+void TDocCommands::FillIn()
+{
+    if (TuFillIn::Names(FView.Placeholders).isEmpty())
+        return;
+    // What was filled in for this template before, where the document has those names.
+    const QString templateName = FSession->TemplateName();
+    QString shown = TuFillIn::Values(FView.Placeholders);
+    if (!templateName.isEmpty() && OnLoadFillIn)
+        shown = TuFillIn::Apply(shown, OnLoadFillIn(templateName));
+    TFormFillIn form(shown);
+    if (!Dlg().MsgCancelOK(QStringLiteral("Fill in|The values the page shows in place of its placeholders."))
+             .Embed(&form, 1, 1, 1, 1)
+             .Show())
+        return;
+    const QString values = form.Values();
+    if (!templateName.isEmpty() && OnSaveFillIn)
+        OnSaveFillIn(templateName, values);
+    const QString placeholders = TuFillIn::Apply(FView.Placeholders, values);
+    if (placeholders != FView.Placeholders) {
+        FView.Placeholders = placeholders;
+        FView.UndoAdd();
+    }
+    // The page shows what it will be written with.
+    FView.SetReplacePlaceHolders(true);
+    FView.Repaint();
+}
+
 // --- layers ---------------------------------------------------------------------------------------
 
 void TDocCommands::AddLayer(int ALayerType)
@@ -338,9 +385,9 @@ void TDocCommands::AddLayer(int ALayerType)
         layer->SetIsSelected(true);
 }
 
-void TDocCommands::RenderPreviews(bool ARender)
+void TDocCommands::RenderPreviews()
 {
-    const QString error = TuTilePreparation::Run(FEditor, ARender);
+    const QString error = TuTilePreparation::Run(FEditor);
     FView.Repaint();
     if (!error.isEmpty())
         throw EKvError(error);

@@ -46,11 +46,22 @@ public:
     // Opening, saving and starting from a template, with the "save the changes?"
     // question; the file commands and the hosts (command line, dashboard) use it.
     TDocSession &Session() const { return *FSession; }
-    // The page as a picture, JPEG or PNG by the extension, a JPEG at JpegQuality.
+    // The page as a picture, JPEG, PNG or PDF by the extension, a JPEG at JpegQuality:
+    // stale composite tiles are prepared first (with the progress panel) and one
+    // message names the photos that would not read. Errors of writing pass.
     void SaveImage(const QString &APath);
     // The JPEG quality of saved pages (the application's setting); unset: the encoder's
     // default of the image export.
     std::function<int()> JpegQuality;
+    // What "Fill in" entered for a template (Name=Value lines), kept between runs by
+    // the application (the options file) under the session's TemplateName; unset,
+    // only the document keeps them.
+    std::function<QString(const QString &ATemplate)> OnLoadFillIn;
+    std::function<void(const QString &ATemplate, const QString &AValues)> OnSaveFillIn;
+    // "Fill in": the template's placeholders that carry a value in a small form,
+    // with what was filled in for the template before; OK sets them (one undo step)
+    // and shows the values on the page.
+    void FillIn();
     // Moves the selected layers by page pixels (inside the page when limited); a burst
     // of moves is one undo step.
     void Nudge(double ADx, double ADy);
@@ -69,7 +80,7 @@ private:
     void SaveImageAs();
     bool ShowPageSettings(bool ANewDocument);
     void AddLayer(int ALayerType);
-    void RenderPreviews(bool ARender);
+    void RenderPreviews();
     void FilesDropped(const QStringList &APaths);
 
     IEditorControls &FEditor;

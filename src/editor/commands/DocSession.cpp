@@ -8,6 +8,7 @@
 #include "document/DocView.h"
 #include "editor/commands/EditorControls.h"
 #include "editor/core/ErrorPresenter.h"
+#include "editor/core/TileScheduler.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/files/FileDialog.h"
 #include "global/Path.h"
@@ -81,6 +82,10 @@ TDocLoadResult TDocSession::Opened(const TDocLoadResult &AResult, const QString 
         FFiles.AddToMru();
     }
     FTemplateFilename = EasyMode() ? FFiles.OpenFilename() : QString();
+    FLoadedName = AFilename.isEmpty() ? AResult.Filename : AFilename;
+    // The tiles are prepared behind the interface; photos that would not read are told
+    // once they are.
+    FEditor.Tiles().ReportWhenDone();
     FEditor.Zoom(0);
     Changed();
     if (AResult.IsOlderVersion()) {
@@ -173,6 +178,14 @@ TDocSaveResult TDocSession::SaveTo(const QString &APath)
     FFiles.AddToMru();
     Changed();
     return result;
+}
+
+QString TDocSession::TemplateName() const
+{
+    if (!FTemplateFilename.isEmpty())
+        return FTemplateFilename;
+    const QString file = FFiles.OpenFilename();
+    return file.isEmpty() ? FLoadedName : file;
 }
 
 QString TDocSession::TemplateSaveProposal() const

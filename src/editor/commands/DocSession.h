@@ -55,6 +55,12 @@ public:
 
     // The file opened in easy mode, or empty.
     QString TemplateFilename() const { return FTemplateFilename; }
+    // What the document was made from, for what is remembered per template: the file
+    // opened in easy mode, else the current file, else the name of the template the
+    // program carries it was loaded from; empty for a new document.
+    QString TemplateName() const;
+    // A new empty document: it comes from no template the program carries.
+    void NewStarted() { FLoadedName.clear(); }
     // What Save as proposes for the template: "NAME - CLASS.KvLayout" beside it, CLASS
     // the folder of the first composite photo ("NAME copy" without photos).
     QString TemplateSaveProposal() const;
@@ -73,4 +79,5 @@ private:
     TDocView &FView;
     TuFileDialog &FFiles;
     QString FTemplateFilename;
+    QString FLoadedName;
 };

@@ -9,6 +9,7 @@ class QWidget;
 class TDocLayer;
 class TDocView;
 class TDocViewSignals;
+class TTileScheduler;
 
 class IEditorServices
 {
@@ -43,4 +44,7 @@ public:
     virtual void CloseClicked() = 0;
     // The tile layout of a composite layer in a nested designer; true on OK.
     virtual bool EditCompositeTile(TDocLayer &ALayer) = 0;
+    // The composite tiles of the designer's document: prepared behind the interface
+    // whenever they are stale.
+    virtual TTileScheduler &Tiles() const = 0;
 };

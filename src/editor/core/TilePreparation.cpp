@@ -3,31 +3,36 @@
 #include <QWidget>
 #include <exception>
 
-#include "composite/CompositeTiles.h"
 #include "document/DocView.h"
 #include "editor/core/EditorServices.h"
+#include "editor/core/TileScheduler.h"
 #include "editor/dialogs/DlgProgressSink.h"
 
-QString TuTilePreparation::Run(IEditorServices &AEditor, bool ARenderImagePreview)
+QString TuTilePreparation::Run(IEditorServices &AEditor)
 {
-    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
-    TDocView &view = AEditor.View();
     TDlgProgressSink panel(AEditor.Widget().window());
     TuCompositeTiles::TTileOutcome outcome;
     try {
-        outcome = TuCompositeTiles::UpdateCompositeTiles(view, ARenderImagePreview, &panel);
+        outcome = AEditor.Tiles().Refresh(&panel);
     } catch (const std::exception &e) {
         AEditor.UpdateDocView();
         return QString::fromUtf8(e.what());
     }
-    // One message for every photo that would not read; their tiles show it.
+    return ProblemMessage(outcome.Problems);
+}
+
+QString TuTilePreparation::ProblemMessage(const QList<TuCompositeTiles::TPhotoProblem> &AProblems)
+{
+    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
+    const QStringList unreadable = TuCompositeTiles::ProblemFiles(AProblems, TKind::Unreadable);
+    const QStringList damaged = TuCompositeTiles::ProblemFiles(AProblems, TKind::Damaged);
     QString message;
-    const QStringList unreadable = TuCompositeTiles::ProblemFiles(outcome.Problems, TKind::Unreadable);
-    const QStringList damaged = TuCompositeTiles::ProblemFiles(outcome.Problems, TKind::Damaged);
     if (!unreadable.isEmpty())
-        message += QStringLiteral("These photos cannot be read:<BR>") + unreadable.join(QStringLiteral("<BR>"));
+        message += QStringLiteral("These photos cannot be read; their tiles show \"photo not available\":<BR>") +
+                   unreadable.join(QStringLiteral("<BR>"));
     if (!damaged.isEmpty())
         message += (message.isEmpty() ? QString() : QStringLiteral("<BR><BR>")) +
-                   QStringLiteral("These photos are damaged:<BR>") + damaged.join(QStringLiteral("<BR>"));
+                   QStringLiteral("These photos are damaged; their tiles show as much as could be read:<BR>") +
+                   damaged.join(QStringLiteral("<BR>"));
     return message;
 }

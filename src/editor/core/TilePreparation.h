@@ -1,17 +1,24 @@
 #pragma once
-// Composite tiles prepared from the designer: the engine's preparation with the dialog
-// builder's progress panel (counting down, remaining time, Cancel) as its progress
-// sink.
+// Composite tiles prepared on the user's word ("Render preview of composites"): every
+// composite layer anew with the dialog builder's progress panel (counting down, the
+// remaining time, Cancel), the tile worker stopped meanwhile; and the one message
+// that names the photos that would not read.
+#include <QList>
 #include <QString>
+
+#include "composite/CompositeTiles.h"
 
 class IEditorServices;
 
 namespace TuTilePreparation {
 
-// Prepares the tiles of every composite layer of the editor's document (with
-// ARenderImagePreview false the tile lists are only emptied). Returns the error that
-// ended the preparation or the message naming the photos that could not be read or
-// are damaged (their tiles show it), or an empty text.
-QString Run(IEditorServices &AEditor, bool ARenderImagePreview);
+// Prepares the tiles of every composite layer of the editor's document. Returns the
+// error that ended the preparation or the message naming the photos that could not
+// be read or are damaged (their tiles show it), or an empty text.
+QString Run(IEditorServices &AEditor);
+
+// "These photos cannot be read ..." and "These photos are damaged ..." with every file
+// once; empty without problems.
+QString ProblemMessage(const QList<TuCompositeTiles::TPhotoProblem> &AProblems);
 
 } // namespace TuTilePreparation

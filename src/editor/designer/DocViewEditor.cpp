@@ -16,6 +16,7 @@
 #include "editor/commands/DocCommands.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/Help.h"
+#include "editor/core/TileScheduler.h"
 #include "editor/designer/CompositeEditor.h"
 #include "editor/designer/DocPanels.h"
 #include "render/PageCompositor.h"
@@ -35,6 +36,7 @@ TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
     FControlViewer = new TuControlViewer(this);
     FMiddleLayout->addWidget(FControlViewer, 1);
     Prepare();
+    FTiles = std::make_unique<TTileScheduler>(*FSignals, FControlViewer->viewport());
     FCommands = std::make_unique<TDocCommands>(*this);
 }
 
@@ -47,6 +49,7 @@ TDocViewEditor::~TDocViewEditor()
     delete FFormDocLayer;
     delete FFormDocProp;
     FCommands.reset();
+    FTiles.reset();
 }
 
 QWidget *TDocViewEditor::Canvas() const
@@ -337,6 +340,7 @@ void TDocViewEditor::PaintPage(QPainter &ACanvas, const QRect &AExposed)
     options.DrawPageStroke = true;
     options.DrawFailedLayers = true;
     try {
+        const TStoredPreviewScope previews(FView, FTiles && !FTiles->ShowTiles());
         TPageCompositor::Paint(FView, ACanvas, options);
     } catch (const std::exception &) {
         // Only the page fill or outline could fail here; the frame still shows.

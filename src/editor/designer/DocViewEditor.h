@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class TDocCommands;
 class TDocViewSignals;
+class TTileScheduler;
 class TuControlViewer;
 
 class TDocViewEditor : public QWidget, public IEditorControls
@@ -95,6 +96,7 @@ public:
     void CloseClicked() override;
     // The composite editor (TCompositeEditor) over this designer.
     bool EditCompositeTile(TDocLayer &ALayer) override;
+    TTileScheduler &Tiles() const override { return *FTiles; }
 
     // The frame's rectangles of the current drag (page units).
     QRectF FSelectionOldBounds, FSelectionNewBounds, FSelectionMouseDownBounds, FSelectionMouseMoveBounds;
@@ -119,6 +121,7 @@ private:
 
     TDocView &FView;
     std::unique_ptr<TDocViewSignals> FSignals;
+    std::unique_ptr<TTileScheduler> FTiles;
     std::unique_ptr<TDocCommands> FCommands;
     TuControlViewer *FControlViewer = nullptr;
     TuPlotGrid FPlotGrid;

@@ -22,7 +22,7 @@
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/EditorServices.h"
 #include "editor/core/ErrorPresenter.h"
-#include "editor/core/TilePreparation.h"
+#include "editor/core/TileScheduler.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormHtmlEditor.h"
 #include "editor/dialogs/PlaceholderChoice.h"
@@ -568,12 +568,9 @@ void TFormDocProp::EditTile()
     for (TDocLayer *layer : SelectedLayers()) {
         if (layer->LayerType() != TLayerType::Composite)
             continue;
-        if (FEditor.EditCompositeTile(*layer)) {
-            const QString error = TuTilePreparation::Run(FEditor, true);
-            if (!error.isEmpty())
-                ShowError(error);
+        // The new tile layout makes the tiles stale: the designer prepares them.
+        if (FEditor.EditCompositeTile(*layer))
             View().UndoAdd();
-        }
         return;
     }
 }
@@ -617,11 +614,10 @@ void TFormDocProp::FillComposite(const QStringList &APhotos, TDocLayer *ALayer)
     else
         for (TDocLayer *layer : SelectedLayers())
             layer->FilenameList = APhotos;
-    const QString error = TuTilePreparation::Run(FEditor, true);
     View().UndoAdd();
     FromView();
-    if (!error.isEmpty())
-        ShowError(error);
+    // Prepared behind the interface; the photos that would not read are told then.
+    FEditor.Tiles().PhotosChanged();
 }
 
 void TFormDocProp::DropTeamFiles(const QStringList &APaths)

@@ -157,7 +157,8 @@ void TFormDocToolbar::BuildTabs()
                                           "ActionRenderNoImagePreview"}));
     FPages->addWidget(TabPage(TabEasyMode, {"#1. Open Template", "ActionFileOpen",
                                             "#2. Drop Images and Save Image File", "ActionRenderImagePreview",
-                                            "ActionRenderNoImagePreview", "#3. Save as Image", "ActionFileSaveImage"}));
+                                            "ActionRenderNoImagePreview", "#3. Fill in", "ActionFillIn",
+                                            "#4. Save as Image", "ActionFileSaveImage"}));
     // Only the page shown claims its width; the others would widen the scrolling.
     connect(FPages, &QStackedWidget::currentChanged, this, [this](int AIndex) {
         for (int i = 0; i < FPages->count(); ++i)

@@ -2,7 +2,7 @@
 // The toolbar along the top of the designer: a tab strip (Home acting as a button,
 // Document, Clipboard, Layer, Align, View/Misc, Output, EasyMode) with the command
 // buttons of each tab, a fixed strip with undo, redo, zoom and help, and the optional
-// Easy Mode and Close buttons. Easy mode shows only Home and the three numbered steps.
+// Easy Mode and Close buttons. Easy mode shows only Home and the four numbered steps.
 // The commands are the editor's; the toolbar shows them.
 #include <QHash>
 #include <QList>

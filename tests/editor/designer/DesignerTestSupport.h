@@ -24,6 +24,7 @@
 #include "editor/panels/FormDocLayer.h"
 #include "editor/panels/FormDocToolbar.h"
 #include "global/Path.h"
+#include "TileWaitSupport.h"
 
 namespace KvDesignerTest {
 
@@ -53,6 +54,7 @@ protected:
         FEditor = new TDocViewEditor(FView);
         FEditor->SetOptions(Options());
         FEditor->InitGui(FWindow.get());
+        KvTileWait::Quick(FEditor->Tiles());
         FWindow->show();
         FWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
@@ -142,6 +144,8 @@ protected:
     void Pick(const QString &APath) { FPickerAnswers.append(APath); }
 
     QString Path(const QString &AName) const { return FTemp.filePath(AName); }
+    // Until the designer's tile worker has made every stale tile.
+    void WaitForTiles() const { ASSERT_TRUE(KvTileWait::WaitForTiles(FEditor->Tiles())) << "tiles not done"; }
 
     TDocView FView;
     TDocViewEditor *FEditor = nullptr;

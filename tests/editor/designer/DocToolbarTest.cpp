@@ -134,7 +134,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         EXPECT_FALSE(pixmap.isNull()) << action->objectName().toStdString();
         EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
     }
-    EXPECT_EQ(buttons, 46);
+    EXPECT_EQ(buttons, 47);
     const struct
     {
         const char *Name, *ToolTip;
@@ -152,7 +152,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         EXPECT_EQ(Action(h.Name)->toolTip(), h.ToolTip);
 }
 
-TEST_F(DocToolbar, EasyModeShowsHomeAndTheThreeStepsOnly)
+TEST_F(DocToolbar, EasyModeShowsHomeAndTheFourStepsOnly)
 {
     QTabBar *tabs = Toolbar().TabControl();
     auto visibleTabs = [&] {
@@ -178,7 +178,8 @@ TEST_F(DocToolbar, EasyModeShowsHomeAndTheThreeStepsOnly)
     QStringList steps;
     for (const QLabel *label : page->findChildren<QLabel *>())
         steps.append(label->text());
-    EXPECT_EQ(steps, QStringList({"1. Open Template", "2. Drop Images and Save Image File", "3. Save as Image"}));
+    EXPECT_EQ(steps, QStringList({"1. Open Template", "2. Drop Images and Save Image File", "3. Fill in",
+                                  "4. Save as Image"}));
 
     // Back to standard mode: Document, and the document as it was.
     Commands().Table().Execute("ActionToggleEasyMode");

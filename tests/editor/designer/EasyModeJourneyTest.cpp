@@ -59,8 +59,8 @@ TEST_F(EasyModeJourney, TemplatePhotosAndTheWrittenImage)
     QTest::mouseClick(FEditor->ControlViewer()->viewport(), Qt::LeftButton, {},
                       FEditor->ControlViewer()->PageToViewport(composite->BoundsRect().center()).toPoint());
     ASSERT_TRUE(composite->IsSelected());
-    Answer(mrNone); // the progress panel, left to finish
     KvPropTest::DropFiles(FEditor->FormDocProp()->findChild<QWidget *>("DropComposite"), files);
+    WaitForTiles();
     ASSERT_EQ(composite->TileBitmapList.size(), 4);
     // 3. Save as Image
     const QString image = Path("Class 4b.jpg");

@@ -1,17 +1,23 @@
 // Easy mode up to prepared tiles: the class composite template, photos dropped on the
-// composite drop area or straight onto the composite on the canvas, the progress panel
-// counting down, Cancel part-way, and a photo that does not decode.
+// composite drop area or straight onto the composite on the canvas and prepared behind
+// the interface, the panel of long work counting down, Cancel part-way, and a photo
+// that does not decode among good ones.
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "TilesTestSupport.h"
 #include "PropTestSupport.h"
 #include "composite/CompositeTiles.h"
 #include "composite/Examples.h"
 #include "editor/canvas/ControlViewer.h"
+#include "editor/core/TileScheduler.h"
+#include "render/LayerPaint.h"
 
 using namespace KvPropTest;
 
@@ -26,15 +32,15 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         FView.LoadFromFile(TuExamples::ClassCompositeTemplate());
         FEditor->InitView(true);
-        for (int i = 0; i < FView.LayerCount(); ++i)
-            if (FView.GetLayers(i)->LayerType() == TLayerType::Composite)
-                FComposite = FView.GetLayers(i);
+        FComposite = Composite();
         ASSERT_NE(FComposite, nullptr);
+        // The template's own tiles (its photo list is empty) first.
+        WaitForTiles();
         FView.UndoReset();
     }
 
     // Photos of distinct colours named Firstname_Lastname.jpg.
-    QStringList Photos(int ACount, const QString &AFolder = QString())
+    QStringList Photos(int ACount, const QString &AFolder = QString(), QSize ASize = QSize(60, 90))
     {
         QDir dir(FDir.path());
         if (!AFolder.isEmpty()) {
@@ -44,42 +50,30 @@ protected:
         QStringList paths;
         for (int i = 0; i < ACount; ++i)
             paths.append(KvTilesTest::WritePhoto(dir, QString("Pupil%1_Doe.jpg").arg(i),
-                                                 QColor::fromHsv(i * 40 % 360, 200, 220).rgb()));
+                                                 QColor::fromHsv(i * 40 % 360, 200, 220).rgb(), ASize));
         return paths;
     }
 
-    // Watches the progress panel while it is up: its messages, in order, and the text
-    // in its bar. With ACancelAt the panel's Cancel is clicked once that many tiles are done.
-    void WatchProgress(int ACancelAt = -1)
+    // The layer object changes with undo and redo.
+    TDocLayer *Composite() const
     {
-        Answer([this, ACancelAt](TuDlgEx &ADlg) {
-            FPanelTitle = ADlg.Title();
-            auto *timer = new QTimer(FEditor.get());
-            timer->setInterval(0);
-            // The panel goes with the preparation; the timer must not outlive it.
-            QPointer<TuDlgEx> dlg(&ADlg);
-            QObject::connect(timer, &QTimer::timeout, timer, [this, timer, dlg, ACancelAt] {
-                if (!dlg || !dlg->IsShown()) {
-                    timer->deleteLater();
-                    return;
-                }
-                if (FMessages.isEmpty() || FMessages.constLast() != dlg->MessageText())
-                    FMessages.append(dlg->MessageText());
-                if (!dlg->ProgressText().isEmpty())
-                    FBarText = dlg->ProgressText();
-                if (ACancelAt >= 0 && dlg->ProgressValue() >= ACancelAt && dlg->ModalResult() == mrNone)
-                    dlg->ClickButton(mrCancel);
-            });
-            timer->start();
-        });
+        for (int i = 0; i < FView.LayerCount(); ++i)
+            if (FView.GetLayers(i)->LayerType() == TLayerType::Composite)
+                return FView.GetLayers(i);
+        return nullptr;
     }
-
-    bool PanelGone() const { return !FEditor->window()->findChild<QWidget *>("DlgVeil"); }
+    TTileScheduler &Tiles() const { return FEditor->Tiles(); }
+    QWidget *Panel() const { return Tiles().Panel(); }
+    template <typename T>
+    T *InPanel(const QString &AName) const
+    {
+        T *w = Panel()->findChild<T *>(AName);
+        EXPECT_NE(w, nullptr) << AName.toStdString();
+        return w;
+    }
 
     QTemporaryDir FDir;
     TDocLayer *FComposite = nullptr;
-    QString FPanelTitle, FBarText;
-    QStringList FMessages;
 };
 
 bool HasColour(const QImage &AImage, QRgb AColor)
@@ -96,7 +90,7 @@ bool HasColour(const QImage &AImage, QRgb AColor)
 
 } // namespace
 
-TEST_F(EasyMode, PhotosDroppedOnTheCompositeAreaPrepareTheTiles)
+TEST_F(EasyMode, PhotosDroppedOnTheCompositeAreaPrepareBehindTheInterface)
 {
     QStringList photos = Photos(3);
     QFile gif(QDir(FDir.path()).filePath("Logo.gif"));
@@ -104,19 +98,22 @@ TEST_F(EasyMode, PhotosDroppedOnTheCompositeAreaPrepareTheTiles)
     gif.write("GIF89a");
     gif.close();
     Select({FComposite});
-    WatchProgress();
     DropFiles(Find("DropComposite"), {photos[0], gif.fileName(), photos[1]});
 
+    // The drop returns at once; the worker makes the tiles.
     EXPECT_EQ(FComposite->FilenameList, (QStringList{photos[0], photos[1]}));
+    EXPECT_TRUE(Tiles().Busy());
+    EXPECT_EQ(Snapshots(), 1) << "the drop is one undo step";
+    bool panelShown = false;
+    while (!Tiles().Settled()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        panelShown = panelShown || Panel()->isVisible();
+    }
+    EXPECT_FALSE(panelShown) << "work this short shows no panel";
     ASSERT_EQ(FComposite->TileBitmapList.size(), 2);
     EXPECT_TRUE(HasColour(FComposite->TileBitmapList[0], QColor::fromHsv(0, 200, 220).rgb())) << "the first photo";
     EXPECT_TRUE(HasColour(FComposite->TileBitmapList[1], QColor::fromHsv(40, 200, 220).rgb())) << "the second photo";
-    EXPECT_EQ(FPanelTitle, TuCompositeTiles::CTitle);
-    EXPECT_EQ(FMessages.value(0), "2 tiles remaining...");
-    EXPECT_TRUE(FMessages.contains("1 tiles remaining...")) << FMessages.join(" | ").toStdString();
-    EXPECT_TRUE(FBarText.startsWith("Remaining time ")) << FBarText.toStdString();
-    EXPECT_TRUE(PanelGone());
-    EXPECT_EQ(FView.UndoList()->UndoCount(), 1) << "the drop is one undo step";
+    EXPECT_FALSE(TuCompositeTiles::IsStale(*FComposite));
 
     // Files without a photo among them leave the layer's photos as they are.
     Select({FComposite});
@@ -125,29 +122,46 @@ TEST_F(EasyMode, PhotosDroppedOnTheCompositeAreaPrepareTheTiles)
     EXPECT_EQ(FComposite->FilenameList.size(), 2);
 }
 
-TEST_F(EasyMode, CancelStopsWithinOneTileAndLeavesTheDocumentWhole)
+TEST_F(EasyMode, LongWorkShowsThePanelWhoseCancelStopsTheWorker)
 {
-    const QStringList photos = Photos(8);
+    const QStringList photos = Photos(30, QString(), QSize(900, 1200));
+    Tiles().PanelAfterMs = 0;
     Select({FComposite});
-    WatchProgress(3);
     DropFiles(Find("DropComposite"), photos);
+
+    // The panel lies over the canvas without a veil and counts down.
+    QElapsedTimer clock;
+    clock.start();
+    auto *bar = InPanel<QProgressBar>("TileProgressBar");
+    while ((Panel()->isHidden() || bar->value() < 3) && Tiles().Busy() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(Panel()->isVisible());
+    EXPECT_EQ(FEditor->window()->findChild<QWidget *>("DlgVeil"), nullptr);
+    EXPECT_EQ(bar->maximum(), 30);
+    EXPECT_TRUE(InPanel<QLabel>("TileProgressMessage")->text().endsWith(" tiles remaining..."));
+    EXPECT_TRUE(InPanel<QLabel>("TileProgressText")->text().startsWith("Remaining time "));
+    QTest::mouseClick(InPanel<QPushButton>("TileProgressCancel"), Qt::LeftButton);
+    WaitForTiles();
 
     const qsizetype made = FComposite->TileBitmapList.size();
     EXPECT_GE(made, 3);
-    EXPECT_LE(made, 4) << "at most the tile under way when Cancel came is finished";
+    EXPECT_LT(made, 30);
+    EXPECT_TRUE(Panel()->isHidden());
+    // Cancelled work does not start again by itself, and the document is whole.
+    QTest::qWait(50);
+    EXPECT_TRUE(Tiles().Settled());
+    EXPECT_EQ(FComposite->TileBitmapList.size(), made);
     EXPECT_EQ(FComposite->FilenameList, photos);
-    EXPECT_EQ(FMessages.value(0), "8 tiles remaining...");
-    EXPECT_TRUE(PanelGone());
-    // The page still draws (made tiles, then the stored preview or fillers) and saves.
     FEditor->ControlViewer()->viewport()->repaint();
     TDocView copy;
     copy.LoadFromText(FView.SaveToText(false, false), false);
     ASSERT_EQ(copy.LayerCount(), FView.LayerCount());
 
-    // Preparing again without Cancel gives every tile.
+    // The next change prepares again, every tile this time.
     Select({FComposite});
-    DropFiles(Find("DropComposite"), photos);
-    EXPECT_EQ(FComposite->TileBitmapList.size(), 8);
+    DropFiles(Find("DropComposite"), photos.mid(0, 29));
+    WaitForTiles();
+    EXPECT_EQ(FComposite->TileBitmapList.size(), 29);
 }
 
 TEST_F(EasyMode, AFolderDroppedOnTheCanvasFillsTheCompositeBeneath)
@@ -161,42 +175,72 @@ TEST_F(EasyMode, AFolderDroppedOnTheCanvasFillsTheCompositeBeneath)
     const QPoint onComposite =
         FEditor->ControlViewer()->PageToViewport(FComposite->BoundsRect().center()).toPoint();
     FView.SelectAll(false, false);
-    WatchProgress();
     DropFiles(canvas, {folder.path()}, onComposite);
+    WaitForTiles();
 
     EXPECT_EQ(FComposite->FilenameList,
               (QStringList{folder.filePath("aaron_Zed.PNG"), photos[0], photos[1]}))
         << "the folder's photos in name order, letter case ignored";
     EXPECT_EQ(FComposite->TileBitmapList.size(), 3);
-    EXPECT_EQ(FPanelTitle, TuCompositeTiles::CTitle);
 
     // Beside the composite, or without photos, nothing happens.
-    FComposite->TileBitmapList.clear();
     DropFiles(canvas, {photos[0]}, FEditor->ControlViewer()->PageToViewport({1, 1}).toPoint());
     DropFiles(canvas, {folder.filePath("notes.txt")}, onComposite);
     EXPECT_EQ(FComposite->FilenameList.size(), 3);
-    EXPECT_TRUE(FComposite->TileBitmapList.isEmpty());
+    EXPECT_TRUE(Tiles().Settled());
 }
 
-TEST_F(EasyMode, APhotoThatDoesNotDecodeIsReported)
+// The photo not available drawing's grey covers most of a tile.
+bool MostlyUnavailableGrey(const QImage &ATile)
 {
-    QStringList photos = Photos(1);
-    QFile broken(QDir(FDir.path()).filePath("Broken_Photo.jpg"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray(2000, 'x'));
-    broken.close();
-    photos.prepend(broken.fileName());
-    Select({FComposite});
-    QString message;
-    // The progress panel first, then the message.
-    Answer([&](TuDlgEx &) {
-        Answer([&](TuDlgEx &ADlg) {
-            message = ADlg.MessageText();
-            ADlg.ClickButton(mrOk);
-        });
+    int grey = 0, all = 0;
+    for (int y = 0; y < ATile.height(); y += 3)
+        for (int x = 0; x < ATile.width(); x += 3, ++all)
+            grey += ATile.pixel(x, y) == QColor::fromRgba(TuLayerPaint::UnavailableColor).rgb();
+    return grey * 2 > all;
+}
+
+TEST_F(EasyMode, ABadPhotoSpoilsOneTileAndIsNamedOnceAfterTheDrop)
+{
+    QStringList photos = Photos(3);
+    // A text file named as a photo, sorted among the others.
+    QFile bad(QDir(FDir.path()).filePath("Pupil1a_Doe.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a photo\n");
+    bad.close();
+    photos.append(bad.fileName());
+    QStringList messages;
+    TuDlgEx::SetShownHook([&](TuDlgEx &ADlg) {
+        messages.append(ADlg.MessageText());
+        ADlg.ClickButton(mrOk);
     });
+    Select({FComposite});
     DropFiles(Find("DropComposite"), photos);
-    EXPECT_TRUE(message.contains("Broken_Photo.jpg")) << message.toStdString();
-    EXPECT_TRUE(PanelGone());
+    EXPECT_TRUE(messages.isEmpty()) << "told once the tiles are made, not during the drop";
+    WaitForTiles();
+
+    ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains(bad.fileName())) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("Pupil0_Doe")) << messages[0].toStdString();
+    // Sequential order: Pupil0, Pupil1, Pupil1a (the bad one), Pupil2.
+    ASSERT_EQ(FComposite->TileBitmapList.size(), 4);
+    EXPECT_TRUE(HasColour(FComposite->TileBitmapList[0], QColor::fromHsv(0, 200, 220).rgb()));
+    EXPECT_TRUE(HasColour(FComposite->TileBitmapList[1], QColor::fromHsv(40, 200, 220).rgb()));
+    EXPECT_TRUE(MostlyUnavailableGrey(FComposite->TileBitmapList[2]));
+    EXPECT_TRUE(HasColour(FComposite->TileBitmapList[3], QColor::fromHsv(80, 200, 220).rgb()));
     EXPECT_EQ(FComposite->FilenameList, photos) << "the photos stay listed for another try";
+    EXPECT_EQ(Tiles().Problems().size(), 1);
+
+    // Undo and redo bring the same tiles back without telling it again.
+    FView.Undo();
+    WaitForTiles();
+    EXPECT_TRUE(Composite()->FilenameList.isEmpty());
+    FView.Redo();
+    WaitForTiles();
+    FComposite = Composite();
+    ASSERT_EQ(FComposite->TileBitmapList.size(), 4);
+    EXPECT_TRUE(MostlyUnavailableGrey(FComposite->TileBitmapList[2]));
+    EXPECT_TRUE(HasColour(FComposite->TileBitmapList[3], QColor::fromHsv(80, 200, 220).rgb()));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(Tiles().Problems().size(), 1) << "remembered for an export to name";
 }

@@ -525,7 +525,7 @@ TEST_F(PropEditor, AnImageFileThatDoesNotDecodeIsReported)
     FEditor->ControlViewer()->viewport()->repaint(); // the page shows the missing-image drawing
 }
 
-TEST_F(PropEditor, EditTilePreparesTheTilesWhenConfirmed)
+TEST_F(PropEditor, EditTilePreparesTheTilesAgainWhenConfirmed)
 {
     QTemporaryDir dir;
     TDocLayer *composite = Add(K, {0, 0, 1200, 800});
@@ -533,6 +533,9 @@ TEST_F(PropEditor, EditTilePreparesTheTilesWhenConfirmed)
                                KvTilesTest::WritePhoto(QDir(dir.path()), "Bob_Day.jpg", qRgb(30, 30, 200))};
     Select({composite});
     FView.UndoReset();
+    WaitForTiles(); // a new composite's tiles come without asking
+    ASSERT_EQ(composite->TileBitmapList.size(), 2);
+    const QByteArray made = composite->TilesKey;
     QString title;
     Answer([&](TuDlgEx &ADlg) {
         title = ADlg.Title();
@@ -540,13 +543,17 @@ TEST_F(PropEditor, EditTilePreparesTheTilesWhenConfirmed)
     });
     Find<QToolButton>("BtnEditTile")->click();
     EXPECT_EQ(title, "Edit composite item");
-    EXPECT_TRUE(composite->TileBitmapList.isEmpty()) << "Cancel prepares nothing";
+    WaitForTiles();
+    EXPECT_EQ(composite->TilesKey, made) << "Cancel changes nothing";
 
     Select({composite});
     Answer([](TuDlgEx &ADlg) { ADlg.ClickButton(mrOk); });
     Find<QToolButton>("BtnEditTile")->click();
-    EXPECT_EQ(composite->TileBitmapList.size(), 2);
     EXPECT_EQ(Snapshots(), 1);
+    WaitForTiles();
+    EXPECT_EQ(composite->TileBitmapList.size(), 2);
+    EXPECT_FALSE(composite->TilesKey.isEmpty());
+    EXPECT_NE(composite->TilesKey, made) << "made again from the edited tile and its preview";
 }
 
 TEST_F(PropEditor, InputArrivingDuringTheRepaintIsNotLost)

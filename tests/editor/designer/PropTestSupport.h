@@ -19,6 +19,7 @@
 #include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/panels/FormDocProp.h"
+#include "TileWaitSupport.h"
 
 namespace KvPropTest {
 
@@ -31,6 +32,7 @@ protected:
         FEditor->resize(1200, 800);
         FEditor->InitGui(nullptr);
         FEditor->show();
+        KvTileWait::Quick(FEditor->Tiles());
         NewPanel();
     }
 
@@ -71,6 +73,8 @@ protected:
         return w;
     }
     int Snapshots() const { return FView.UndoList()->UndoCount(); }
+    // Until the designer's tile worker has made every stale tile.
+    void WaitForTiles() const { ASSERT_TRUE(KvTileWait::WaitForTiles(FEditor->Tiles())) << "tiles not done"; }
 
     // Runs AAnswer on the next dialog that comes up (once).
     static void Answer(std::function<void(TuDlgEx &)> AAnswer)
