@@ -19,10 +19,14 @@ namespace {
 
 // One line per command; each command lives in its own Cmd*.cpp.
 const TCommand CCommands[] = {
-    {"info", "FILE.KvLayout", "page size, units, DPI, layers and embedded files of a layout",
+    {"info", "FILE.KvLayout [--index DATA]", "page size, units, DPI, layers, embedded files and placeholders of a layout",
      "Prints the page size in pixels, the units and DPI, one line per layer (index from\n"
-     "the bottom, type, position, size, caption) and one line per embedded file (index,\n"
-     "size in bytes, tag, tag string, name).\n",
+     "the bottom, type, position, size, caption), one line per embedded file (index,\n"
+     "size in bytes, tag, tag string, name) and one line per placeholder the layout uses\n"
+     "(on the page or in a composite's tiles) with the layers using it and what fills it\n"
+     "when school draws it: the layout's own value, the tile's photo file name, school's\n"
+     "page values, the person's row - with --index DATA the columns of that data file\n"
+     "too - or nothing (printed as written).\n",
      CmdInfo},
     {"text", "FILE.KvLayout", "print the layout text of a layout",
      "Prints the layout text of the document as it was read, one name=value per line\n"

@@ -52,21 +52,47 @@ bool TSchoolPlan::ParseShard(const QString &AText, int &AShard, int &AShards)
 
 QList<int> TSchoolPlan::Shard(const QList<TClassGroup> &AGroups, int AShard, int AShards)
 {
-    qint64 total = 0;
-    for (const TClassGroup &group : AGroups)
+    const qsizetype count = AGroups.size();
+    qint64 total = 0, largest = 0;
+    for (const TClassGroup &group : AGroups) {
         total += group.Persons.size();
+        largest = std::max<qint64>(largest, group.Persons.size());
+    }
+    // The fewest persons the largest shard can have: the least bound under which
+    // filling the shards in order, each as far as the bound allows, needs no more.
+    auto fits = [&](qint64 ABound) {
+        int shards = 1;
+        qint64 sum = 0;
+        for (const TClassGroup &group : AGroups) {
+            if (sum + group.Persons.size() > ABound) {
+                ++shards;
+                sum = 0;
+            }
+            sum += group.Persons.size();
+        }
+        return shards <= AShards;
+    };
+    qint64 low = largest, high = std::max(largest, total);
+    while (low < high) {
+        const qint64 mid = low + (high - low) / 2;
+        if (fits(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    // Filled in order under that bound, leaving a group for each shard still to come.
     QList<int> result;
-    qint64 before = 0;
-    for (int g = 0; g < AGroups.size(); ++g) {
-        const qint64 persons = AGroups.at(g).Persons.size();
-        // Twice the middle person, to stay in whole numbers; a middle on a cut goes to
-        // the earlier shard.
-        const qint64 middle2 = 2 * before + persons;
-        const qint64 shard =
-            total > 0 ? std::clamp<qint64>((middle2 - 1) * AShards / (2 * total), 0, AShards - 1) : 0;
-        if (shard + 1 == AShard)
-            result.append(g);
-        before += persons;
+    qsizetype next = 0;
+    for (int shard = 1; shard <= AShards && next < count; ++shard) {
+        qint64 sum = 0;
+        const qsizetype first = next;
+        while (next < count && (next == first || (sum + AGroups.at(next).Persons.size() <= low &&
+                                                  count - next - 1 >= AShards - shard))) {
+            sum += AGroups.at(next).Persons.size();
+            if (shard == AShard)
+                result.append(int(next));
+            ++next;
+        }
     }
     return result;
 }

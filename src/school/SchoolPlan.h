@@ -29,9 +29,10 @@ public:
     // Parses "K/N" (1 <= K <= N); false for anything else.
     static bool ParseShard(const QString &AText, int &AShard, int &AShards);
     // The groups of shard AShard (from 1) of AShards: a run of neighbouring groups in the
-    // school's order, cut so that each shard gets about as many persons (each group goes
-    // to the shard its middle person falls in). The shards together hold every group
-    // once and in order, so their PDFs joined in shard order are the school's order.
+    // school's order, cut so that the largest shard has as few persons as can be, and
+    // every shard has a group while there are groups enough. The shards together hold
+    // every group once and in order, so their PDFs joined in shard order are the
+    // school's order.
     static QList<int> Shard(const QList<TClassGroup> &AGroups, int AShard, int AShards);
     // The groups ANames name (surrounding blanks and letter case do not count), in the
     // school's order; AUnknown receives the names no group has.

@@ -95,33 +95,67 @@ inline void MakeClassComposite(TDocView &AView)
     composite->SizeRnd = 0;
 }
 
-// One tile of the school example: the photo, the name and the staff title from the
-// school's data below it.
+// One tile of the school example: the photo, the person's name and a staff member's
+// title from the school's data below it, large enough that a class of 30 on the page
+// prints its names above 6 pt.
 inline QString SchoolTileLayout()
 {
     TDocView tile;
-    AddTilePhoto(tile, 620);
-    AddTileText(tile, QStringLiteral("Name"), QStringLiteral("[FirstName] [LastName]"), 655, 80, 11, 0xFF1F2A44);
-    AddTileText(tile, QStringLiteral("Title"), QStringLiteral("<i>[Title]</i>"), 735, 50, 8, 0xFF5A6675);
+    AddTilePhoto(tile, 610);
+    AddTileText(tile, QStringLiteral("Name"), QStringLiteral("[FirstName] [LastName]"), 645, 85, 16, 0xFF1F2A44);
+    AddTileText(tile, QStringLiteral("Title"), QStringLiteral("<i>[Title]</i>"), 730, 60, 14, 0xFF5A6675);
     return tile.SaveToText(false, false);
 }
 
-// The school example: the class composite with the group's name and teacher in the
-// title and the names taken from the school's data file.
+// The school example for kavora-render school: the school's name over the group and
+// its teachers, the class composite with the names from the data file, and a line
+// naming those without a photo. School is declared without a value: a run that does
+// not set it is told so.
 inline void MakeSchoolComposite(TDocView &AView)
 {
-    MakeClassComposite(AView);
-    AView.Notes = QStringLiteral("School composite example: kavora-render school makes one page per class from "
-                                 "a portrait index (index.txt) or a CSV file; set School.");
-    for (int i = 0; i < AView.LayerCount(); ++i) {
-        TDocLayer *layer = AView.GetLayers(i);
-        if (layer->Hash == QLatin1String("title"))
-            layer->Text = QStringLiteral("<b>[School]</b> - [Group] - [Teacher]");
-        else if (layer->Hash == QLatin1String("class")) {
-            layer->CompositeTile = SchoolTileLayout();
-            layer->ImageOrder = TDocCompImageOrder::Sequential;
-        }
-    }
+    AView.Clear(false, true, true);
+    AView.SetUnits(TuUnits::MM);
+    AView.SetDPI(300);
+    AView.InitDocument(CPageW, CPageH, true, false);
+    AView.SetDocumentColor(0xFFF6F3EC);
+    AView.Notes = QStringLiteral("School composite example: kavora-render school makes one page per group from a "
+                                 "portrait index (index.txt) or a CSV file; set School.");
+    AView.OutputFormat = QStringLiteral(".jpg");
+    AView.Placeholders = TDocHelper::DefaultPlaceHolders() + QStringLiteral("School\r\n");
+
+    auto text = [&AView](const QString &ACaption, const QString &AText, float AY, float AH, float AFontSize,
+                         TAlphaColor AColor, TTextAlign AAlign) {
+        TDocLayer *layer = AView.LayerAdd(TLayerType::Text, 120, AY, CPageW - 240, AH);
+        layer->SetCaption(ACaption);
+        layer->Hash = ACaption.toLower();
+        layer->Text = AText;
+        layer->FontName = QStringLiteral("Arial");
+        layer->FontSize = AFontSize;
+        layer->Fill = TBrush(TBrushKind::Solid, AColor);
+        layer->TextAlignH = AAlign;
+        layer->TextAlignV = TTextAlign::Center;
+        return layer;
+    };
+    text(QStringLiteral("Title"), QStringLiteral("<b>[School]</b>"), 50, 180, 36, 0xFF1F2A44, TTextAlign::Center);
+    text(QStringLiteral("Group"), QStringLiteral("[Group] - [Teachers]"), 230, 110, 22, 0xFF3A4660,
+         TTextAlign::Center);
+
+    TDocLayer *rule = AView.LayerAdd(TLayerType::Rectangle, 120, 350, CPageW - 240, 10);
+    rule->SetCaption(QStringLiteral("Rule"));
+    rule->Hash = QStringLiteral("rule");
+    rule->Fill = TBrush(TBrushKind::Solid, 0xFFB08D57);
+    rule->Stroke = TStrokeBrush(TBrushKind::None, 0xFF000000);
+
+    TDocLayer *composite = AView.LayerAdd(TLayerType::Composite, 120, 390, CPageW - 240, CPageH - 390 - 190);
+    composite->SetCaption(QStringLiteral("Class"));
+    composite->Hash = QStringLiteral("class");
+    composite->CompositeTile = SchoolTileLayout();
+    composite->ImageOrder = TDocCompImageOrder::Sequential;
+    composite->RotationRnd = 0;
+    composite->SizeRnd = 0;
+
+    text(QStringLiteral("Not pictured"), QStringLiteral("<i>[NotPicturedLine]</i>"), CPageH - 170, 90, 13,
+         0xFF5A6675, TTextAlign::Leading);
 }
 
 } // namespace KvExample

@@ -50,7 +50,7 @@ TEST(SchoolPlan, PatternsNameFilesInTheOutFolderOnly)
     EXPECT_EQ(TSchoolPlan::PageFile("{page}", group, 6, 100, ".pdf"), "007.pdf");
 }
 
-TEST(SchoolPlan, ShardsHoldEveryGroupOnceInOrderWithAboutAsManyPersons)
+TEST(SchoolPlan, ShardsHoldEveryGroupOnceInOrderAndTheLargestAsSmallAsCanBe)
 {
     const struct
     {
@@ -61,7 +61,9 @@ TEST(SchoolPlan, ShardsHoldEveryGroupOnceInOrderWithAboutAsManyPersons)
         {{26, 26, 26, 26, 26, 26}, 3, {{0, 1}, {2, 3}, {4, 5}}},
         // Kindergarten small, upper grades large: cut by persons, not by groups.
         {{10, 10, 10, 10, 30, 30}, 2, {{0, 1, 2, 3}, {4, 5}}},
-        {{5, 5}, 3, {{0}, {}, {1}}},
+        {{5, 5}, 3, {{0}, {1}, {}}},
+        {{26, 26, 26, 26, 26, 26}, 4, {{0, 1}, {2, 3}, {4}, {5}}},
+        {{7, 4, 1}, 3, {{0}, {1}, {2}}},
         {{30}, 2, {{0}, {}}},
         {{7, 3, 9, 1, 12}, 1, {{0, 1, 2, 3, 4}}},
     };
