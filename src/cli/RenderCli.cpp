@@ -90,7 +90,7 @@ void PrintOverview(QTextStream &AStream)
                "\n"
                "Commands:\n";
     for (const TCommand &cmd : CCommands)
-        AStream << "  " << QString::fromLatin1(cmd.Name).leftJustified(14) << cmd.Summary << '\n';
+        AStream << "  " << QString::fromLatin1(cmd.Name).leftJustified(15) << cmd.Summary << '\n';
     AStream << "\n"
                "Options:\n"
                "  -h, --help     show this help (or a command's help) and exit\n"
