@@ -279,6 +279,17 @@ TEST_F(SchoolCommand, ExitCodesSayHowTheRunEnded)
     ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
     elsewhere.write("Oak\t9Z\ta.jpg\t9\tLee\tAnn\t9Z\r\nOak\t9Z\tb.jpg\t9\tKay\tBob\t9Z\r\n");
     elsewhere.close();
+    // Photos that are there but are no photos.
+    ASSERT_TRUE(QDir().mkpath(Path("bad")));
+    QFile unreadable(Path("unreadable.txt"));
+    ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+    for (const char *name : {"a", "b"}) {
+        QFile text(Path(QStringLiteral("bad/%1.jpg").arg(name)));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a photo");
+        unreadable.write(QStringLiteral("Oak\tbad\t%1.jpg\t9\tLee%1\tAnn\t9Z\r\n").arg(name).toUtf8());
+    }
+    unreadable.close();
     QFile empty(Path("empty.txt"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
@@ -292,6 +303,7 @@ TEST_F(SchoolCommand, ExitCodesSayHowTheRunEnded)
         {{"school", FTemplate, "--index", FIndex, "--out-dir", out, "--jobs", "1"}, 0, ""},
         {{"school", FTemplate, "--index", FIndex, "--out-dir", Path("strict"), "--strict"}, 3, "--strict writes no pages"},
         {{"school", FTemplate, "--index", elsewhere.fileName(), "--out-dir", Path("x")}, 4, "no photo of the 1 group"},
+        {{"school", FTemplate, "--index", unreadable.fileName(), "--out-dir", Path("x")}, 4, "every one missing or unreadable"},
         {{"school", FTemplate, "--index", empty.fileName(), "--out-dir", Path("x")}, 4, "lists no persons"},
         {{"school", FTemplate, "--index", Path("none.txt"), "--out-dir", Path("x")}, 1, "none.txt"},
         {{"school", Path("none.KvLayout"), "--index", FIndex, "--out-dir", Path("x")}, 1, "none.KvLayout"},
@@ -346,7 +358,7 @@ TEST(SchoolExample, TheGeneratedSchoolReportsEveryPlantedFinding)
         names.append(g.toObject().value("name").toString());
     EXPECT_EQ(names, QStringList({"4A", "4B", "5A", "5B", "No Homeroom"}));
     EXPECT_EQ(Kinds(report), QStringList({"unreadablePhoto:13", "duplicatePerson:7", "smallName:16", "shrunkName:16",
-                                          "missingPhoto:34", "unnamedPhoto:0", "personInTwoGroups:45",
+                                          "missingPhoto:34", "damagedPhoto:28", "unnamedPhoto:0", "personInTwoGroups:45",
                                           "lowResolution:48", "sharedPhoto:65", "cellCount:70", "staffWithoutGroup:81",
                                           "lowResolution:81", "singlePerson:81"}));
     auto finding = [&](int AGroup, const QString &AKind) {
@@ -358,6 +370,8 @@ TEST(SchoolExample, TheGeneratedSchoolReportsEveryPlantedFinding)
     EXPECT_EQ(finding(0, "unreadablePhoto").value("photo").toString(), "4A/P0013.jpg");
     EXPECT_LT(finding(0, "smallName").value("points").toDouble(), 6);
     EXPECT_EQ(finding(1, "unnamedPhoto").value("photo").toString(), "4B/P0999.jpg");
+    EXPECT_EQ(finding(1, "damagedPhoto").value("photo").toString(), "4B/P0028.jpg");
+    EXPECT_FALSE(finding(1, "damagedPhoto").value("error").toString().isEmpty());
     EXPECT_EQ(finding(2, "personInTwoGroups").value("otherGroup").toString(), "4A");
     EXPECT_EQ(finding(2, "personInTwoGroups").value("otherLine").toInt(), 5);
     EXPECT_EQ(finding(3, "sharedPhoto").value("sameAsLine").toInt(), 64);
@@ -368,6 +382,15 @@ TEST(SchoolExample, TheGeneratedSchoolReportsEveryPlantedFinding)
     ASSERT_EQ(skipped.size(), 1);
     EXPECT_EQ(skipped.at(0).toObject().value("line").toInt(), 82);
     EXPECT_EQ(Pages(dir.filePath("pages")), QStringList({"4A.jpg", "4B.jpg", "5A.jpg", "5B.jpg", "No Homeroom.jpg"}));
+
+    // Resumed, every page is kept, and the photos found while drawing them are still told.
+    const TRun resumed = RunTool({"school", ":/examples/SchoolComposite.KvLayout", "--index", dir.filePath("index.txt"),
+                                  "--out-dir", dir.filePath("pages"), "--report", dir.filePath("resumed.json"),
+                                  "--set", "School=Lincoln Elementary School", "--skip-bad-rows", "--resume"},
+                                 "C.UTF-8");
+    ASSERT_EQ(resumed.ExitCode, 0) << resumed.Err.toStdString();
+    EXPECT_TRUE(resumed.Out.contains("Wrote 0 pages")) << resumed.Out.toStdString();
+    EXPECT_EQ(ReadJson(dir.filePath("resumed.json")), report);
 
     // The same data as UTF-16 without a byte-order mark, and School set to nothing:
     // both are found, and the rest reads as before.
@@ -384,7 +407,10 @@ TEST(SchoolExample, TheGeneratedSchoolReportsEveryPlantedFinding)
                                "C.UTF-8");
     EXPECT_EQ(again.ExitCode, 3) << again.Err.toStdString();
     const QJsonObject report16 = ReadJson(dir.filePath("report16.json"));
-    EXPECT_EQ(report16.value("groups"), report.value("groups"));
+    // The damaged photo shows only while drawing, which --strict does not come to.
+    QStringList expected = Kinds(report);
+    expected.removeOne("damagedPhoto:28");
+    EXPECT_EQ(Kinds(report16), expected + QStringList({"unfilledPlaceholder:0", "utf16WithoutBom:0"}));
     const QJsonArray others = report16.value("otherFindings").toArray();
     ASSERT_EQ(others.size(), 2);
     EXPECT_EQ(others.at(0).toObject().value("kind").toString(), "unfilledPlaceholder");
