@@ -148,6 +148,8 @@ QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgre
     input.Sources = &AJob.Tiles;
     input.PageValues = AJob.PageValues;
     input.Sets = AJob.Sets;
+    // A school page is written, never zoomed into.
+    input.TilesAtPrintSize = true;
     const TuCompositePage::TPageResult result = TuCompositePage::Render(view, input, ASink);
     if (AProblems)
         *AProblems = result.Problems;
