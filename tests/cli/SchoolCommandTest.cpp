@@ -599,11 +599,11 @@ TEST(SchoolInterrupt, CtrlCLeavesNoHalfWrittenOrTemporaryFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // Eight classes of six: long enough to be stopped in the middle.
+    // 24 classes of four: long enough to be stopped in the middle.
     QList<TPerson> persons;
-    for (int c = 0; c < 8; ++c)
-        for (int i = 0; i < 6; ++i) {
-            const QString room = QStringLiteral("%1B").arg(c + 1);
+    for (int c = 0; c < 24; ++c)
+        for (int i = 0; i < 4; ++i) {
+            const QString room = QStringLiteral("%1B").arg(c + 1, 2, 10, QLatin1Char('0'));
             persons.append({room, QStringLiteral("P%1.jpg").arg(i), "4", QStringLiteral("Last%1").arg(i),
                             QStringLiteral("First%1").arg(c), room, "", "", ""});
         }
@@ -635,8 +635,8 @@ TEST(SchoolInterrupt, CtrlCLeavesNoHalfWrittenOrTemporaryFile)
         QByteArray printed;
         while (!printed.contains("Findings:") && run.waitForReadyRead(20000))
             printed += run.readAllStandardOutput();
-        QThread::msleep(250);
-        ASSERT_EQ(run.state(), QProcess::Running) << "the run ended before it could be stopped";
+        QThread::msleep(100);
+        ASSERT_EQ(run.state(), QProcess::Running) << "the run ended before it could be stopped: " << printed.toStdString();
         ::kill(c.Group ? -run.processId() : run.processId(), SIGINT);
         ASSERT_TRUE(run.waitForFinished(30000));
         EXPECT_EQ(run.exitCode(), 130) << run.readAllStandardError().toStdString();
@@ -651,14 +651,14 @@ TEST(SchoolInterrupt, CtrlCLeavesNoHalfWrittenOrTemporaryFile)
         if (c.Args.contains("png")) {
             // --resume goes on from the pages written.
             const int kept = int(Pages(out).size());
-            EXPECT_LT(kept, 8);
+            EXPECT_LT(kept, 24);
             const TRun resumed = KvTest::RunTool(KV_RENDER_EXE, QStringList{"school", templ, "--index", index,
                                                                              "--out-dir", out, "--resume"} + c.Args);
             ASSERT_EQ(resumed.ExitCode, 0) << resumed.Err.toStdString();
             if (kept > 0)
                 EXPECT_TRUE(resumed.Out.contains(QStringLiteral("(%1 unchanged, kept)").arg(kept)))
                     << resumed.Out.toStdString();
-            EXPECT_EQ(Pages(out).size(), 8);
+            EXPECT_EQ(Pages(out).size(), 24);
         }
     }
 }
