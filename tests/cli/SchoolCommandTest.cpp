@@ -126,9 +126,10 @@ protected:
         ASSERT_EQ(cells.size(), APersons.size());
         for (int i = 0; i < APersons.size(); ++i) {
             const TPerson &p = FPersons.at(APersons.at(i));
-            if (p.Photo)
+            if (p.Photo) {
                 EXPECT_TRUE(Near(ColourAt(APage, InCell(cells.at(i), CTilePhoto).center()), ColourOf(APersons.at(i))))
                     << "photo of " << p.Last.toStdString() << " in cell " << i;
+            }
             EXPECT_EQ(CodeIn(APage, InCell(cells.at(i), CTileCode)), p.Title + "|" + p.First + "|" + p.Last)
                 << "cell " << i;
         }
@@ -655,9 +656,10 @@ TEST(SchoolInterrupt, CtrlCLeavesNoHalfWrittenOrTemporaryFile)
             const TRun resumed = KvTest::RunTool(KV_RENDER_EXE, QStringList{"school", templ, "--index", index,
                                                                              "--out-dir", out, "--resume"} + c.Args);
             ASSERT_EQ(resumed.ExitCode, 0) << resumed.Err.toStdString();
-            if (kept > 0)
+            if (kept > 0) {
                 EXPECT_TRUE(resumed.Out.contains(QStringLiteral("(%1 unchanged, kept)").arg(kept)))
                     << resumed.Out.toStdString();
+            }
             EXPECT_EQ(Pages(out).size(), 24);
         }
     }
@@ -665,7 +667,7 @@ TEST(SchoolInterrupt, CtrlCLeavesNoHalfWrittenOrTemporaryFile)
 
 TEST_F(SchoolCommand, InfoListsThePlaceholdersAndWhatFillsThem)
 {
-    const QString templ = WriteTemplate(QDir(FDir.path()), {CComposite, "[Motto]", "[Nickname]", "motto.KvLayout"});
+    const QString templ = WriteTemplate(QDir(FDir.path()), {.PageText = "[Motto]", .TileText = "[Nickname]", .FileName = "motto.KvLayout"});
     const TRun info = RunTool({"info", templ});
     ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
     for (const char *line : {"Placeholders: 12", "Group +Code0 +school: every page", "Motto +Motto +nothing",

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "grid/Composer.h"
 #include "document/DocLayer.h"
@@ -62,8 +63,8 @@ inline QString TileLayout(const QString &AExtraText = QString())
 struct TTemplateOptions
 {
     QRectF Composite = CComposite;
-    QString PageText; // a text layer in the page's top left corner
-    QString TileText;
+    QString PageText = QString(); // a text layer in the page's top left corner
+    QString TileText = QString();
     QString FileName = "school.KvLayout";
 };
 
@@ -97,6 +98,13 @@ inline QString WriteTemplate(const QDir &ADir, const TTemplateOptions &AOptions 
 
 struct TPerson
 {
+    TPerson(QString AFolder, QString AFile, QString AGrade, QString ALast, QString AFirst, QString AHomeroom,
+            QString ATeacher, QString ADepartment, QString ATitle)
+        : Folder(std::move(AFolder)), File(std::move(AFile)), Grade(std::move(AGrade)), Last(std::move(ALast)),
+          First(std::move(AFirst)), Homeroom(std::move(AHomeroom)), Teacher(std::move(ATeacher)),
+          Department(std::move(ADepartment)), Title(std::move(ATitle))
+    {
+    }
     QString Folder, File, Grade, Last, First, Homeroom, Teacher, Department, Title;
     QSize PhotoSize = QSize(840, 480); // 450 DPI in the frame at the largest cell
     QString DiskFile;                  // the name on disk, when it differs in case

@@ -91,7 +91,7 @@ TEST(SchoolPreflight, NamesAreJudgedByTheSizeTheyPrintAt)
     // The same tiles in a third of the frame: every name prints below 6 pt although
     // none but the long one shrinks within its tile.
     const QRectF small(20, 260, 480, 240);
-    TPlanted planted({small});
+    TPlanted planted({.Composite = small});
     QList<int> smallLines, shrunkLines;
     double single = 0;
     for (const TSchoolFinding &f : planted.Run()) {
@@ -113,7 +113,7 @@ TEST(SchoolPreflight, NamesAreJudgedByTheSizeTheyPrintAt)
 
 TEST(SchoolPreflight, PlaceholdersNothingFillsAreNamedWithTheirPages)
 {
-    TPlanted planted({CComposite, "Motto: [Motto]", "[Nickname]"});
+    TPlanted planted({.PageText = "Motto: [Motto]", .TileText = "[Nickname]"});
     auto unfilled = [](const QList<TSchoolFinding> &AFindings) {
         QStringList names;
         for (const TSchoolFinding &f : AFindings)
