@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
-# End-to-end timing of a whole school: 10 classes of 25 camera-like photos of 1600 x 2400
-# (made once into the build folder with a portrait index), drawn with the bundled class
-# composite template
-#   - by kavora-render school --jobs 2 (one page per class, two pages at a time),
-#   - by one kavora-render composite call per class, one after the other (the same pages),
-#   - and the floor: decoding the photos alone at the size the tiles need (djpeg -scale
-#     1/2, two at a time on our two cores).
+# End-to-end timing of a whole school against the floor of decoding its photos: 10 classes
+# of 25 camera-like photos (sensor noise, JPEG quality 90, 1600 x 2400; made once into the
+# build folder with a portrait index), drawn with the bundled school template
+#   - by kavora-render school --jobs 2 against the two-core floor: djpeg at 1/4 (the scale
+#     the tiles need on an A4 page of 25) of every photo, two at a time;
+#   - by kavora-render school --jobs 1 against the one-core floor: the same, one at a time.
 #
-#   bash bench/school/run-school-bench.sh [RUNS]     (default 3)
+#   bash bench/school/run-school-bench.sh [RUNS]     (default 5)
 #
-# Prints the median of RUNS runs of each (in turns, after one warm-up run) as seconds per
-# page - wall clock, and processor time (user + system of all processes) over the two
-# cores, which other work on a shared machine distorts less - school against the floor
-# (goal <= 1.3), and the peak resident memory of each tool run summed over its processes.
+# Each pair runs side by side in turns (tool, floor, tool, floor ...) after one warm-up,
+# so a machine that slows down in between slows both; the ratio is taken pair by pair and
+# the median printed, for wall clock and for processor time (user + system of every
+# process). Goals: --jobs 2 within 1.25 x the floor; --jobs 1 keeps to one core (processor
+# over wall time near 1); the peak resident memory of all processes of --jobs 2 together
+# under 300 MB.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${KAVORA_BUILD_DIR:-$root/build}"
-runs="${1:-3}"
+runs="${1:-5}"
 # shellcheck source=bench/common/bench-env.sh
 source "$root/bench/common/bench-env.sh"
-template=":/examples/ClassComposite.KvLayout"
+template=":/examples/SchoolComposite.KvLayout"
 classes=10
 per_class=25
 pages=$classes
@@ -47,17 +48,12 @@ mapfile -t photos < <(find "$school" -name '*.jpg' | sort)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-school_jobs2() {
-  "$tool" school "$template" --index "$school/index.txt" --out-dir "$work/school" --jobs 2
-}
-composite_each() {
-  local class
-  for class in "$school"/Class*; do
-    "$tool" composite "$template" --photos "$class" --out "$work/$(basename "$class").jpg"
-  done
+school_jobs() {
+  "$tool" school "$template" --index "$school/index.txt" --out-dir "$work/school$1" --jobs "$1" \
+    --set "School=Bench School"
 }
 floor() {
-  printf '%s\n' "${photos[@]}" | xargs -P 2 -n 1 djpeg -scale 1/2 -outfile /dev/null
+  printf '%s\n' "${photos[@]}" | xargs -P "$1" -n 1 djpeg -scale 1/4 -outfile /dev/null
 }
 
 # "WALL CPU" seconds of a command (CPU: user + system of it and its children).
@@ -85,41 +81,41 @@ peak_mb() {
   echo $((peak / 1024))
 }
 
-names=(school_jobs2 composite_each floor)
-declare -A wall cpu
-for name in "${names[@]}"; do
-  seconds "$name" >/dev/null # warm-up: files in the page cache, programs loaded
-  wall[$name]=""
-  cpu[$name]=""
-done
-for ((r = 1; r <= runs; r++)); do
-  for name in "${names[@]}"; do
-    read -r w c < <(seconds "$name")
-    wall[$name]+="$w "
-    cpu[$name]+="$c "
+# Runs "school_jobs N" and "floor N" in turns; prints the medians: tool wall, tool CPU,
+# floor wall, floor CPU, wall ratio, CPU ratio (the ratios pair by pair).
+paired() {
+  local n=$1 r tw tc fw fc
+  local -a walls=() cpus=() fwalls=() fcpus=() wr=() cr=()
+  seconds school_jobs "$n" >/dev/null
+  seconds floor "$n" >/dev/null
+  for ((r = 1; r <= runs; r++)); do
+    read -r tw tc < <(seconds school_jobs "$n")
+    read -r fw fc < <(seconds floor "$n")
+    walls+=("$tw") cpus+=("$tc") fwalls+=("$fw") fcpus+=("$fc")
+    wr+=("$(awk -v a="$tw" -v b="$fw" 'BEGIN { print a / b }')")
+    cr+=("$(awk -v a="$tc" -v b="$fc" 'BEGIN { print a / b }')")
   done
-done
-declare -A medw medc
-for name in "${names[@]}"; do
-  medw[$name]=$(tr ' ' '\n' <<<"${wall[$name]}" | grep . | median)
-  medc[$name]=$(tr ' ' '\n' <<<"${cpu[$name]}" | grep . | median)
-done
-rss_school=$(peak_mb "$tool" school "$template" --index "$school/index.txt" --out-dir "$work/school" --jobs 2)
-rss_composite=$(peak_mb "$tool" composite "$template" --photos "$school/Class01" --out "$work/one.jpg")
-mb=$(du -cm "${photos[@]}" | tail -1 | cut -f1)
-
-# Seconds per page; processor time shared by the two cores.
-per_page() { awk -v a="$1" -v n="$pages" -v k="${2:-1}" 'BEGIN { printf "%.2f", a / n / k }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "$classes classes x $per_class photos of 1600 x 2400 ($mb MB), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
-  "median of $runs runs; seconds per page, wall clock and CPU / 2:"
-row() {
-  printf '  %-44s %6s wall %6s CPU/2  %s\n' "$1" "$(per_page "${medw[$2]}")" "$(per_page "${medc[$2]}" 2)" "$3"
+  local m
+  for m in walls cpus fwalls fcpus wr cr; do
+    local -n values=$m
+    printf '%s\n' "${values[@]}" | median
+  done | tr '\n' ' '
+  echo
 }
-row "kavora-render school --jobs 2" school_jobs2 "peak $rss_school MB"
-row "kavora-render composite, one class at a time" composite_each "peak $rss_composite MB (one call)"
-row "floor: djpeg -scale 1/2, 2 at a time" floor ""
-echo "  school against the floor (goal <= 1.3): $(ratio "${medw[school_jobs2]}" "${medw[floor]}")x wall," \
-  "$(ratio "${medc[school_jobs2]}" "${medc[floor]}")x CPU"
-echo "  school against one composite at a time: $(ratio "${medw[composite_each]}" "${medw[school_jobs2]}")x faster"
-echo "  school, all runs (wall): ${wall[school_jobs2]}"
+
+per_page() { awk -v a="$1" -v n="$pages" 'BEGIN { printf "%.3f", a / n }'; }
+mb=$(du -cm "${photos[@]}" | tail -1 | cut -f1)
+echo "$classes classes x $per_class photos of 1600 x 2400 ($mb MB, camera-like), $(nproc) cores," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs paired runs; seconds per page:"
+read -r w2 c2 fw2 fc2 wr2 cr2 < <(paired 2)
+rss2=$(peak_mb "$tool" school "$template" --index "$school/index.txt" --out-dir "$work/peak" --jobs 2 \
+  --set "School=Bench School")
+printf '  %-40s %6s wall %6s CPU  peak %s MB (all processes)\n' "kavora-render school --jobs 2" \
+  "$(per_page "$w2")" "$(per_page "$c2")" "$rss2"
+printf '  %-40s %6s wall %6s CPU\n' "floor: djpeg -scale 1/4, 2 at a time" "$(per_page "$fw2")" "$(per_page "$fc2")"
+printf '  --jobs 2 against the floor: %.2fx wall (goal <= 1.25), %.2fx CPU\n' "$wr2" "$cr2"
+read -r w1 c1 fw1 fc1 wr1 cr1 < <(paired 1)
+printf '  %-40s %6s wall %6s CPU  %.2f cores busy\n' "kavora-render school --jobs 1" "$(per_page "$w1")" \
+  "$(per_page "$c1")" "$(awk -v c="$c1" -v w="$w1" 'BEGIN { print c / w }')"
+printf '  %-40s %6s wall %6s CPU\n' "floor: djpeg -scale 1/4, 1 at a time" "$(per_page "$fw1")" "$(per_page "$fc1")"
+printf '  --jobs 1 against the floor: %.2fx wall, %.2fx CPU\n' "$wr1" "$cr1"

@@ -20,6 +20,7 @@ enum class TClassDataFormat { Index, Csv, Tsv };
 struct TClassPerson
 {
     int Line = 0; // the line of the data file where the row starts, from 1
+    int Cells = 0; // the cells the row has (empty ones past the file's columns not counted)
     std::array<QString, ClassFieldCount> Fields;
     QStringList Extra; // one value per TClassData::ExtraColumns entry
 
@@ -42,6 +43,10 @@ public:
     QString FileName;
     TClassDataFormat Format = TClassDataFormat::Index;
     QString Encoding; // "UTF-8", "UTF-16" or "Windows-1252"
+    bool Utf16WithoutBom = false; // UTF-16 recognised by its zero bytes, without a byte-order mark
+    // The cells a row should have: the header's columns, or in an index the count most
+    // rows have (the longer one on a tie).
+    int TypicalCells = 0;
     QStringList ExtraColumns; // header names of the columns no field takes, as written
     QList<TClassPerson> Persons;
     QList<TClassBadRow> BadRows;

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "global/Errors.h"
 
@@ -241,9 +243,45 @@ THeader ReadHeader(const TRecord &ARecord)
     return header;
 }
 
+// UTF-16 written without a byte-order mark: Latin text, tabs, digits and file names
+// leave a zero in every other byte, which text in an 8-bit encoding never holds. -1
+// little-endian, 1 big-endian, 0 neither (judged on the first 4 KB).
+int Utf16ByteOrder(const QByteArray &ABytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(ABytes.size(), 4096) / 2;
+    if (pairs < 2)
+        return 0;
+    qsizetype zeroFirst = 0, zeroSecond = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        zeroFirst += ABytes.at(2 * i) == 0 ? 1 : 0;
+        zeroSecond += ABytes.at(2 * i + 1) == 0 ? 1 : 0;
+    }
+    // A quarter of the characters Latin, and nearly no zero in the other byte.
+    if (zeroSecond * 4 >= pairs && zeroFirst * 20 <= pairs)
+        return -1;
+    if (zeroFirst * 4 >= pairs && zeroSecond * 20 <= pairs)
+        return 1;
+    return 0;
+}
+
+// The cell count most rows have; the larger one on a tie.
+int CommonestCells(const QList<TClassPerson> &APersons)
+{
+    QHash<int, int> counts;
+    int best = 0, bestCount = 0;
+    for (const TClassPerson &person : APersons) {
+        const int n = ++counts[person.Cells];
+        if (n > bestCount || (n == bestCount && person.Cells > best)) {
+            best = person.Cells;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
-QString TClassDataReader::DecodeText(const QByteArray &ABytes, QString *AEncoding)
+QString TClassDataReader::DecodeText(const QByteArray &ABytes, QString *AEncoding, bool *AWithoutBom)
 {
     auto decode = [&ABytes, AEncoding](QStringConverter::Encoding AEnc, qsizetype ASkip, const char *AName) {
         if (AEncoding)
@@ -251,12 +289,20 @@ QString TClassDataReader::DecodeText(const QByteArray &ABytes, QString *AEncodin
         QStringDecoder decoder(AEnc, QStringConverter::Flag::Stateless);
         return QString(decoder(QByteArrayView(ABytes).sliced(ASkip)));
     };
+    if (AWithoutBom)
+        *AWithoutBom = false;
     if (ABytes.startsWith("\xEF\xBB\xBF"))
         return decode(QStringConverter::Utf8, 3, "UTF-8");
     if (ABytes.startsWith("\xFF\xFE"))
         return decode(QStringConverter::Utf16LE, 2, "UTF-16");
     if (ABytes.startsWith("\xFE\xFF"))
         return decode(QStringConverter::Utf16BE, 2, "UTF-16");
+    const int order = Utf16ByteOrder(ABytes);
+    if (order != 0) {
+        if (AWithoutBom)
+            *AWithoutBom = true;
+        return decode(order < 0 ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, 0, "UTF-16");
+    }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(ABytes);
     if (!utf8.hasError()) {
@@ -272,12 +318,15 @@ QString TClassDataReader::DecodeText(const QByteArray &ABytes, QString *AEncodin
 TClassData TClassDataReader::Read(const QByteArray &ABytes, bool ACsv)
 {
     TClassData data;
-    const QString text = DecodeText(ABytes, &data.Encoding);
+    const QString text = DecodeText(ABytes, &data.Encoding, &data.Utf16WithoutBom);
     TRecordScanner scanner(text, ACsv ? CsvDelimiter(text) : QLatin1Char('\t'));
     TRecord record;
     bool any = false;
     THeader header;
     int columns = ClassFieldCount;
+    // The cells a row must reach: an index's first seven; a header's name, photo file
+    // and Homeroom columns. A row cut before them would land on the wrong page.
+    int needed = MinIndexCells;
     while (scanner.Next(record)) {
         if (record.Error.isEmpty() && record.IsBlank())
             continue;
@@ -288,6 +337,12 @@ TClassData TClassDataReader::Read(const QByteArray &ABytes, bool ACsv)
                 data.Format = ACsv ? TClassDataFormat::Csv : TClassDataFormat::Tsv;
                 data.ExtraColumns = header.Extra;
                 columns = int(header.Target.size());
+                needed = 0;
+                for (int i = 0; i < columns; ++i)
+                    if (const int t = header.Target.at(i);
+                        t == int(TClassField::FirstName) || t == int(TClassField::LastName) ||
+                        t == int(TClassField::ImageFileName) || t == int(TClassField::Homeroom))
+                        needed = i + 1;
                 continue;
             }
             data.Format = TClassDataFormat::Index;
@@ -306,8 +361,20 @@ TClassData TClassDataReader::Read(const QByteArray &ABytes, bool ACsv)
                                                   : QStringLiteral("%1 columns, the header has %2").arg(used).arg(columns)});
             continue;
         }
+        if (used < needed) {
+            data.BadRows.append(
+                {record.Line, data.Format == TClassDataFormat::Index
+                                  ? QStringLiteral("only %1 cells, an index row needs %2 (Volume to Homeroom)")
+                                        .arg(used)
+                                        .arg(needed)
+                                  : QStringLiteral("only %1 cells, the header's name, photo and homeroom columns need %2")
+                                        .arg(used)
+                                        .arg(needed)});
+            continue;
+        }
         TClassPerson person;
         person.Line = record.Line;
+        person.Cells = used;
         person.Extra = QStringList(data.ExtraColumns.size(), QString());
         for (int i = 0; i < used; ++i) {
             const int target = data.Format == TClassDataFormat::Index ? i : header.Target.at(i);
@@ -320,6 +387,7 @@ TClassData TClassDataReader::Read(const QByteArray &ABytes, bool ACsv)
     }
     if (ACsv && !any)
         throw EKvError(QStringLiteral("no header row"));
+    data.TypicalCells = data.Format == TClassDataFormat::Index ? CommonestCells(data.Persons) : columns;
     return data;
 }
 

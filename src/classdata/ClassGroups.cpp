@@ -42,6 +42,23 @@ bool IsDeviceName(const QString &AName)
     return device.match(AName).hasMatch();
 }
 
+int KindergartenRank(const QString &AName)
+{
+    // "PK", "Pre-K", "TK", "K", "Grade K", "K-2", "K1" ...; not "Kim" or "KA".
+    static const QRegularExpression kinder(
+        QStringLiteral("^(?:(?:grade|gr\\.?|year)\\s*)?(pre-?k(?:indergarten)?|p-?k|t-?k|j-?k|s-?k|kg|k|kindergarten)(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = kinder.match(AName.trimmed());
+    if (!m.hasMatch())
+        return 3;
+    const QString word = m.captured(1).toLower().remove(QLatin1Char('-'));
+    if (word.startsWith(QLatin1String("pre")) || word == QLatin1String("pk"))
+        return 0;
+    if (word == QLatin1String("tk") || word == QLatin1String("jk"))
+        return 1;
+    return 2;
+}
+
 } // namespace
 
 int TClassGroups::DefaultColumn(const TClassData &AData)
@@ -79,8 +96,7 @@ QList<TClassGroup> TClassGroups::Make(const TClassData &AData, int AColumn, cons
         groups[*it].Persons.append(i);
     }
 
-    QCollator names(ALocale);
-    names.setCaseSensitivity(Qt::CaseInsensitive);
+    QCollator names = Collator(ALocale);
     for (TClassGroup &group : groups) {
         auto staffFirst = [&](int A, int B) {
             const TClassPerson &a = AData.Persons.at(A), &b = AData.Persons.at(B);
@@ -98,15 +114,27 @@ QList<TClassGroup> TClassGroups::Make(const TClassData &AData, int AColumn, cons
                               [&AData](int P) { return IsStaff(AData.Persons.at(P)); }));
     }
 
-    QCollator order(ALocale);
-    order.setCaseSensitivity(Qt::CaseInsensitive);
+    // Kindergarten grades before the numbered ones, groups of staff alone after the
+    // classes, the rows without a value last; numbers by value ("2" before "10").
+    QCollator order = Collator(ALocale);
     order.setNumericMode(true);
     const qsizetype none = byKey.value(QString(), -1);
+    auto rank = [&](qsizetype AGroup) {
+        const TClassGroup &group = groups.at(AGroup);
+        if (AGroup == none)
+            return 5;
+        if (group.StaffCount == group.Persons.size())
+            return 4;
+        return KindergartenRank(group.Name);
+    };
     QList<qsizetype> sorted(groups.size());
     std::iota(sorted.begin(), sorted.end(), 0);
+    QList<int> ranks(groups.size());
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        ranks[i] = rank(i);
     std::sort(sorted.begin(), sorted.end(), [&](qsizetype A, qsizetype B) {
-        if ((A == none) != (B == none))
-            return B == none;
+        if (ranks.at(A) != ranks.at(B))
+            return ranks.at(A) < ranks.at(B);
         const int c = order.compare(groups.at(A).Name, groups.at(B).Name);
         return c != 0 ? c < 0 : A < B;
     });
@@ -128,15 +156,56 @@ QList<TClassGroup> TClassGroups::Make(const TClassData &AData, int AColumn, cons
     return groups;
 }
 
+QString TClassGroups::Teachers(const TClassData &AData, const TClassGroup &AGroup)
+{
+    // Each teacher once (spelled as first written), the one with most persons first.
+    QStringList names;
+    QList<int> counts;
+    QHash<QString, qsizetype> index;
+    for (const int p : AGroup.Persons) {
+        const QString name = AData.Persons.at(p).Field(TClassField::Teacher).simplified();
+        if (name.isEmpty())
+            continue;
+        const QString key = name.toCaseFolded();
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.insert(key, names.size());
+            names.append(name);
+            counts.append(0);
+        }
+        ++counts[*it];
+    }
+    QList<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&counts](qsizetype A, qsizetype B) { return counts.at(A) > counts.at(B); });
+    QStringList result;
+    for (const qsizetype i : order)
+        result.append(names.at(i));
+    return result.join(QStringLiteral(", "));
+}
+
 QString TClassGroups::PagePlaceholders(const TClassData &AData, const TClassGroup &AGroup)
 {
     QStringList lines;
     lines.append(QStringLiteral("Group=") + AGroup.Name);
-    for (const TClassField field : {TClassField::Teacher, TClassField::Grade, TClassField::Homeroom, TClassField::Volume})
+    const QString teachers = Teachers(AData, AGroup);
+    lines.append(QStringLiteral("Teacher=") + teachers);
+    lines.append(QStringLiteral("Teachers=") + teachers);
+    for (const TClassField field : {TClassField::Grade, TClassField::Homeroom, TClassField::Volume})
         lines.append(TClassData::FieldName(field) + QLatin1Char('=') +
                      MostCommon(AData, AGroup.Persons, int(field)).simplified());
     lines.append(QStringLiteral("Count=") + QString::number(AGroup.Persons.size()));
     return TuStr::LinesToText(lines);
+}
+
+QCollator TClassGroups::Collator(const QLocale &ALocale)
+{
+    // The C locale compares code points (Å after Z); English has the Unicode root
+    // collation without a tailoring.
+    const bool plain = ALocale.language() == QLocale::C;
+    QCollator collator(plain ? QLocale(QLocale::English, QLocale::UnitedStates) : ALocale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 QString TClassGroups::SafeFileName(const QString &AName)

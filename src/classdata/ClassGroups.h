@@ -2,6 +2,7 @@
 // A school's class data split into groups, one page each: the groups in order, the
 // persons of a group with the staff first, the values a group's page shows, and file
 // names made from group names.
+#include <QCollator>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -26,20 +27,29 @@ public:
     static int DefaultColumn(const TClassData &AData);
 
     // Groups the persons by their value in AColumn (TClassData::ColumnOf); letter case
-    // and surrounding blanks do not split a group. Groups are ordered by ALocale's
-    // collation with numbers compared by value ("Grade 2" before "Grade 10"); rows
-    // without a value form the last group. In a group the staff come first, then the
-    // pupils, each by last name and then first name by ALocale's collation (letter case
-    // ignored), then by their line.
+    // and surrounding blanks do not split a group. Groups are ordered: kindergarten
+    // grades (PK, TK, K, also as "Pre-K", "Grade K", "K1") first, then the others by
+    // ALocale's collation with numbers compared by value ("Grade 2" before "Grade 10"),
+    // then groups of staff alone, and last the rows without a value. In a group the
+    // staff come first, then the pupils, each by last name and then first name by
+    // ALocale's collation (letter case ignored), then by their line.
     static QList<TClassGroup> Make(const TClassData &AData, int AColumn, const QLocale &ALocale);
 
     // Staff: a non-empty Title, or a Department or Grade with the word faculty or staff.
     static bool IsStaff(const TClassPerson &APerson);
 
-    // The Name=Value lines of a group's page: Group, Teacher, Grade, Homeroom and
-    // Volume (each the value most persons of the group hold, the first such in page
-    // order on a tie) and Count (persons on the page).
+    // The Name=Value lines of a group's page: Group, Teacher and Teachers (both every
+    // teacher of the group, Teachers), Grade, Homeroom and Volume (each the value most
+    // persons of the group hold, the first such in page order on a tie) and Count
+    // (persons on the page).
     static QString PagePlaceholders(const TClassData &AData, const TClassGroup &AGroup);
+    // Every teacher the group's rows name, once each, the one most rows name first (page
+    // order on a tie), joined by ", ": "Dr. Rahman, Mrs. Li".
+    static QString Teachers(const TClassData &AData, const TClassGroup &AGroup);
+
+    // A collator for names and groups in ALocale, letter case ignored. The C and POSIX
+    // locales (containers, cron) get the Unicode root collation, so Åberg sorts with A.
+    static QCollator Collator(const QLocale &ALocale);
 
     // AName as a file name that every common system accepts: characters that are not
     // allowed in names or separate folders become "_", blanks are collapsed, dots and

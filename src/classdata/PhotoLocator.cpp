@@ -55,12 +55,17 @@ TPhotoLocator::TPhoto TPhotoLocator::Locate(const QString &AFolder, const QStrin
         photo.Outside = true;
         return photo;
     }
+    // "ROLL01/../ROLL01/x.jpg" stays inside: ".." is resolved before the check.
     QStringList parts;
     for (const QString &part : QString(photo.Given).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
-        if (part == QLatin1String(".."))
-            photo.Outside = true;
-        else if (!part.isEmpty() && part != QLatin1String("."))
+        if (part == QLatin1String("..")) {
+            if (parts.isEmpty())
+                photo.Outside = true;
+            else
+                parts.removeLast();
+        } else if (!part.isEmpty() && part != QLatin1String(".")) {
             parts.append(part);
+        }
     }
     if (photo.Outside)
         return photo;

@@ -3,8 +3,8 @@
 // folder of the data file. Such data often comes from Windows: "\" separates folders,
 // and when the exact name is missing an entry that differs only in letter case (or in
 // the Unicode normalisation of accents) is taken. Names that would leave the base
-// folder (absolute paths, drives, "..") are refused, so a data file cannot make the
-// batch tool read outside the folder it was given.
+// folder (absolute paths, drives, more ".." than folders before them) are refused, so
+// a data file cannot make the batch tool read outside the folder it was given.
 #include <QHash>
 #include <QList>
 #include <QSet>

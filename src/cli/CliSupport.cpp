@@ -130,7 +130,10 @@ int WriteCompositePage(TDocView &AView, const TuCompositePage::TPageInput &AInpu
                        const QString &AOutput, int AQuality, bool AStrict, TuCompositePage::TPageResult &AResult)
 {
     TTerminalProgress progress;
-    AResult = TuCompositePage::Render(AView, AInput, &progress);
+    // The page is only written: its tiles are drawn at the size they print at.
+    TuCompositePage::TPageInput input = AInput;
+    input.TilesAtPrintSize = true;
+    AResult = TuCompositePage::Render(AView, input, &progress);
     const int bad = ReportPhotoProblems(AResult.Problems);
     if (AStrict && bad > 0)
         return Fail(QStringLiteral("%1 photo file(s) unreadable or damaged; --strict writes nothing").arg(bad));

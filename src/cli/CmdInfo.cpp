@@ -5,7 +5,9 @@
 #include "document/DocView.h"
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
+#include "classdata/ClassDataReader.h"
 #include "placement/BmpTools.h"
+#include "school/TemplatePlaceholders.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -53,13 +55,59 @@ void PrintTable(const QList<QStringList> &ARows)
     }
 }
 
+QString FilledBy(const TPlaceholderUse &AUse)
+{
+    switch (AUse.Source) {
+    case TPlaceholderSource::Layout: return QStringLiteral("the layout: ") + Cell(AUse.Value);
+    case TPlaceholderSource::FileName: return QStringLiteral("the tile's photo file name");
+    case TPlaceholderSource::Page: return QStringLiteral("school: every page");
+    case TPlaceholderSource::Person: return QStringLiteral("school: the person's row");
+    case TPlaceholderSource::None: break;
+    }
+    return QStringLiteral("nothing: printed as written");
+}
+
+// The placeholders the layout uses and what fills them in a school run (with ADataFile,
+// its columns too).
+void PrintPlaceholders(TDocView &AView, const QString &ADataFile)
+{
+    TClassData data;
+    if (!ADataFile.isEmpty())
+        data = TClassDataReader::ReadFile(ADataFile);
+    const QList<TPlaceholderUse> uses = TuTemplatePlaceholders::Used(AView, ADataFile.isEmpty() ? nullptr : &data);
+    Out() << "Placeholders: " << uses.size() << '\n';
+    if (uses.isEmpty())
+        return;
+    QList<QStringList> rows{{"Name", "Used in", "Filled by"}};
+    for (const TPlaceholderUse &use : uses)
+        rows.append({Cell(use.Name), Cell(use.Layers.join(QStringLiteral(", "))), FilledBy(use)});
+    PrintTable(rows);
+}
+
 } // namespace
 
 int CmdInfo(const QStringList &AArgs)
 {
     QStringList files;
-    if (!TakeArguments("info", AArgs, 1, files))
-        return ExitUsage;
+    QString dataFile;
+    bool options = true;
+    for (qsizetype i = 0; i < AArgs.size(); ++i) {
+        const QString &a = AArgs.at(i);
+        if (options && a == QLatin1String("--")) {
+            options = false;
+        } else if (options && a == QLatin1String("--index")) {
+            if (i + 1 >= AArgs.size())
+                return UsageError("info", QStringLiteral("--index needs a value"));
+            dataFile = AArgs.at(++i);
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            return UsageError("info", QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            files.append(a);
+        }
+    }
+    if (files.size() != 1)
+        return UsageError("info", files.isEmpty() ? QStringLiteral("expected FILE.KvLayout")
+                                                  : QStringLiteral("too many arguments"));
     TDocView view;
     bool isV2 = false;
     if (!LoadLayout(view, files.at(0), &isV2))
@@ -101,6 +149,7 @@ int CmdInfo(const QStringList &AArgs)
         }
         PrintTable(rows);
     }
+    PrintPlaceholders(view, dataFile);
     out.flush();
     return ExitOk;
 }

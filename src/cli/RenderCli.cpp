@@ -11,15 +11,22 @@ namespace KvCli {
 int CmdComposite(const QStringList &AArgs); // CmdComposite.cpp
 int CmdSchool(const QStringList &AArgs);    // CmdSchool.cpp
 int CmdSchoolWorker(const QStringList &AArgs); // SchoolJobs.cpp
+int CmdSchoolReport(const QStringList &AArgs); // CmdSchoolReport.cpp
+extern const char *const CSchoolSynopsis;     // CmdSchool.cpp
+extern const char *const CSchoolHelp;
 
 namespace {
 
 // One line per command; each command lives in its own Cmd*.cpp.
 const TCommand CCommands[] = {
-    {"info", "FILE.KvLayout", "page size, units, DPI, layers and embedded files of a layout",
+    {"info", "FILE.KvLayout [--index DATA]", "page size, units, DPI, layers, embedded files and placeholders of a layout",
      "Prints the page size in pixels, the units and DPI, one line per layer (index from\n"
-     "the bottom, type, position, size, caption) and one line per embedded file (index,\n"
-     "size in bytes, tag, tag string, name).\n",
+     "the bottom, type, position, size, caption), one line per embedded file (index,\n"
+     "size in bytes, tag, tag string, name) and one line per placeholder the layout uses\n"
+     "(on the page or in a composite's tiles) with the layers using it and what fills it\n"
+     "when school draws it: the layout's own value, the tile's photo file name, school's\n"
+     "page values, the person's row - with --index DATA the columns of that data file\n"
+     "too - or nothing (printed as written).\n",
      CmdInfo},
     {"text", "FILE.KvLayout", "print the layout text of a layout",
      "Prints the layout text of the document as it was read, one name=value per line\n"
@@ -56,35 +63,14 @@ const TCommand CCommands[] = {
      "available\" in its tile, a truncated one what it decodes; both are named on stderr\n"
      "and the page is written (exit status 0) unless --strict.\n",
      CmdComposite},
-    {"school",
-     "TEMPLATE.KvLayout --index FILE --out-dir DIR [--group-by COLUMN] [--format jpg|png|pdf] [--single-pdf] "
-     "[--set Name=Value ...] [--quality N] [--report FILE.json] [--jobs N] [--strict] [--skip-bad-rows]",
-     "one composite page per class of a school's data file",
-     "Reads a school's class data - a portrait index (index.txt: tab-separated, no header,\n"
-     "columns Volume, Image folder, Image file name, Grade, Last name, First name,\n"
-     "Homeroom, Period, Teacher, Track, Department, Title, Image size) or a CSV or\n"
-     "tab-separated file with a header row (UTF-8, UTF-16 with BOM or Windows-1252) -\n"
-     "finds each row's photo at Image folder/Image file name below the data file's folder\n"
-     "(letter case ignored when the exact name is missing) and writes one page per group\n"
-     "into DIR, named after the group: --group-by homeroom, teacher, grade or any column\n"
-     "(default: homeroom, else teacher, else grade). On each page the staff (a Title, or\n"
-     "a Department or Grade naming faculty or staff) come first, then the pupils by last\n"
-     "and first name in the collation of the user's language.\n"
-     "\n"
-     "Every tile gets the person's fields as placeholders ([FirstName], [LastName],\n"
-     "[Grade], [Homeroom], [Teacher], [Title], [Department], [Period], [Track], [Volume],\n"
-     "[ImageFolder], [ImageFileName], [ImageSize], any other column by its header) besides\n"
-     "the file-name ones; every page gets [Group], [Teacher], [Grade], [Homeroom], [Volume]\n"
-     "and [Count]; --set values win.\n"
-     "\n"
-     "Before anything is written a preflight report is printed (and saved as JSON with\n"
-     "--report): missing photos, photos no row names, duplicate names in a group, photos\n"
-     "below 200 DPI in their frame, names shrunk below 60 % of their font size, groups of\n"
-     "one. --strict turns any finding into an error. A malformed row stops the run unless\n"
-     "--skip-bad-rows. --format pdf writes each page at its physical size; --single-pdf\n"
-     "writes one PDF named after TEMPLATE instead. --jobs N renders N pages at once in\n"
-     "worker processes (default: the number of cores).\n",
-     CmdSchool},
+    {"school", CSchoolSynopsis, "one composite page per class of a school's data file", CSchoolHelp, CmdSchool},
+    {"school-report", "merge REPORT.json REPORT.json ... [--out FILE.json]",
+     "join the reports of a school run split over machines",
+     "Joins the reports (--report) of the parts of one school run - its shards or groups\n"
+     "made by several runs - into the report one run over the whole school gives, and\n"
+     "prints it (or writes it to FILE.json). Fails when the reports are of different\n"
+     "data, templates or options, when a group is in two of them or groups are missing.\n",
+     CmdSchoolReport},
 };
 
 const TCommand *FindCommand(const QString &AName)
@@ -104,13 +90,14 @@ void PrintOverview(QTextStream &AStream)
                "\n"
                "Commands:\n";
     for (const TCommand &cmd : CCommands)
-        AStream << "  " << QString::fromLatin1(cmd.Name).leftJustified(10) << cmd.Summary << '\n';
+        AStream << "  " << QString::fromLatin1(cmd.Name).leftJustified(15) << cmd.Summary << '\n';
     AStream << "\n"
                "Options:\n"
                "  -h, --help     show this help (or a command's help) and exit\n"
                "  --version      show the version and exit\n"
                "\n"
-               "Exit status: 0 on success, 1 when a command fails, 2 for a usage error.\n";
+               "Exit status: 0 on success, 1 when a command fails, 2 for a usage error\n"
+               "(school has more: see 'kavora-render school --help').\n";
 }
 
 void PrintCommandHelp(const TCommand &ACommand)

@@ -8,10 +8,19 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "composite/CompositePage.h"
 #include "composite/Examples.h"
@@ -42,13 +51,62 @@ public:
         std::fflush(stdout);
     }
     void SetMessage(const QString &) override {}
-    bool Cancelled() override { return false; }
+    bool Cancelled() override { return TInterrupt::Requested(); }
     void ProcessEvents() override {}
     QString RemainingTimeText() override { return QString(); }
     void Finish() override {}
 };
 
+volatile std::sig_atomic_t GSignal = 0;
+int GWake[2] = {-1, -1};
+
+#ifdef Q_OS_UNIX
+extern "C" void OnSignal(int ASignal)
+{
+    if (GSignal == 0)
+        GSignal = ASignal;
+    if (GWake[1] >= 0) {
+        const char byte = 1;
+        // Nothing to do when the pipe is full: one byte wakes the loop.
+        [[maybe_unused]] const ssize_t written = ::write(GWake[1], &byte, 1);
+    }
+}
+#endif
+
 } // namespace
+
+void TInterrupt::Install()
+{
+#ifdef Q_OS_UNIX
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    if (::pipe(GWake) == 0) {
+        for (const int fd : GWake) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+    } else {
+        GWake[0] = GWake[1] = -1;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+#endif
+}
+
+int TInterrupt::Signal()
+{
+    return int(GSignal);
+}
+
+int TInterrupt::WakeDescriptor()
+{
+    return GWake[0];
+}
 
 QJsonObject TSchoolJob::ToJson() const
 {
@@ -90,9 +148,14 @@ QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgre
     input.Sources = &AJob.Tiles;
     input.PageValues = AJob.PageValues;
     input.Sets = AJob.Sets;
+    // A school page is written, never zoomed into.
+    input.TilesAtPrintSize = true;
     const TuCompositePage::TPageResult result = TuCompositePage::Render(view, input, ASink);
     if (AProblems)
         *AProblems = result.Problems;
+    // A page cut short by an interrupt is never written.
+    if (TInterrupt::Requested() || result.Cancelled)
+        throw EKvError(QStringLiteral("interrupted"));
     if (result.Page.isNull())
         throw EKvError(QStringLiteral("the page of \"%1\" has no area").arg(ATemplate));
     ADpi = view.DPI();
@@ -175,8 +238,7 @@ QImage ReadRawPage(const QString &AFileName)
 }
 
 QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJobs, int AWorkers, int ADecodeThreads,
-                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone,
-                         const std::function<void(int, const TuCompositeTiles::TPhotoProblem &)> &AOnProblem)
+                         const QString &ALocale, const TWorkerEvents &AEvents)
 {
     struct TWorker
     {
@@ -188,10 +250,17 @@ QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJob
     std::vector<TWorker> workers(size_t(std::max(1, AWorkers)));
     qsizetype next = 0;
     int running = 0;
-    QString error;
+    // A worker that dies is replaced, but not without end.
+    int restarts = int(AJobs.size());
+    QString stop;
+    QStringList args{QStringLiteral("school-worker"), ATemplate};
+    if (ADecodeThreads >= 0)
+        args << QStringLiteral("--decode-threads") << QString::number(ADecodeThreads);
+    if (!ALocale.isEmpty())
+        args << QStringLiteral("--locale") << ALocale;
 
     auto dispatch = [&](TWorker &AWorker) {
-        if (!error.isEmpty() || next >= AJobs.size()) {
+        if (!stop.isEmpty() || next >= AJobs.size()) {
             AWorker.Job = -1;
             AWorker.Process->closeWriteChannel();
             return;
@@ -199,10 +268,39 @@ QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJob
         AWorker.Job = int(next++);
         AWorker.Process->write(QJsonDocument(AJobs.at(AWorker.Job).ToJson()).toJson(QJsonDocument::Compact) + '\n');
     };
-    auto setError = [&](const QString &AText) {
-        if (error.isEmpty())
-            error = AText;
+    auto ended = [&](TWorker &AWorker, const QString &AError) {
+        const int job = std::exchange(AWorker.Job, -1);
+        if (job >= 0)
+            AEvents.Done(job, AError);
     };
+    auto start = [&](TWorker &AWorker) {
+        AWorker.Pending.clear();
+        AWorker.Process->start(QCoreApplication::applicationFilePath(), args);
+        if (!AWorker.Process->waitForStarted()) {
+            if (stop.isEmpty())
+                stop = QStringLiteral("cannot start a worker process: %1").arg(AWorker.Process->errorString());
+            return false;
+        }
+        ++running;
+        dispatch(AWorker);
+        return true;
+    };
+
+    std::unique_ptr<QSocketNotifier> wake;
+    if (TInterrupt::WakeDescriptor() >= 0) {
+        wake = std::make_unique<QSocketNotifier>(TInterrupt::WakeDescriptor(), QSocketNotifier::Read);
+        QObject::connect(wake.get(), &QSocketNotifier::activated, &loop, [&]() {
+            wake->setEnabled(false);
+            if (stop.isEmpty())
+                stop = QStringLiteral("interrupted");
+            // Workers stop between tiles and write nothing half done.
+            for (TWorker &worker : workers)
+                if (worker.Process->state() != QProcess::NotRunning) {
+                    worker.Process->closeWriteChannel();
+                    worker.Process->terminate();
+                }
+        });
+    }
 
     for (TWorker &worker : workers) {
         worker.Process = std::make_unique<QProcess>();
@@ -215,59 +313,54 @@ QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJob
                 const QByteArray line = w->Pending.left(eol);
                 w->Pending.remove(0, eol + 1);
                 if (line == "tile") {
-                    AOnTile();
+                    AEvents.Tile();
                 } else if (line.startsWith("problem ")) {
-                    if (AOnProblem && w->Job >= 0)
-                        AOnProblem(w->Job, ProblemFromJson(line.mid(8)));
-                } else if (line == "done") {
-                    const QString failed = AOnDone(w->Job);
-                    if (!failed.isEmpty())
-                        setError(failed);
-                    dispatch(*w);
-                } else if (line.startsWith("fail ")) {
-                    setError(QStringLiteral("group \"%1\": %2").arg(AJobs.at(w->Job).Group, QString::fromUtf8(line.mid(5))));
+                    if (AEvents.Problem && w->Job >= 0)
+                        AEvents.Problem(w->Job, ProblemFromJson(line.mid(8)));
+                } else if (line == "done" || line.startsWith("fail ")) {
+                    ended(*w, line == "done" ? QString() : QString::fromUtf8(line.mid(5)));
                     dispatch(*w);
                 }
             }
         });
         QObject::connect(&process, &QProcess::finished, &loop, [&, w = &worker](int AExitCode, QProcess::ExitStatus AStatus) {
-            if (w->Job >= 0)
-                setError(QStringLiteral("a worker process ended (%1 %2) while rendering group \"%3\"")
-                             .arg(AStatus == QProcess::CrashExit ? QStringLiteral("crash") : QStringLiteral("exit code"))
-                             .arg(AExitCode)
-                             .arg(AJobs.at(w->Job).Group));
-            w->Job = -1;
-            if (--running == 0)
+            --running;
+            ended(*w, QStringLiteral("a worker process ended (%1 %2) while drawing it")
+                          .arg(AStatus == QProcess::CrashExit ? QStringLiteral("crash") : QStringLiteral("exit code"))
+                          .arg(AExitCode));
+            if (stop.isEmpty() && next < AJobs.size() && restarts-- > 0)
+                start(*w);
+            if (running == 0)
                 loop.quit();
         });
-        QStringList args{QStringLiteral("school-worker"), ATemplate};
-        if (ADecodeThreads >= 0)
-            args << QStringLiteral("--decode-threads") << QString::number(ADecodeThreads);
-        process.start(QCoreApplication::applicationFilePath(), args);
-        if (!process.waitForStarted()) {
-            setError(QStringLiteral("cannot start a worker process: %1").arg(process.errorString()));
+        if (!start(worker))
             break;
-        }
-        ++running;
-        dispatch(worker);
     }
     if (running > 0)
         loop.exec();
-    return error;
+    // Jobs no worker took end as not made.
+    for (; next < AJobs.size(); ++next)
+        AEvents.Done(int(next), stop.isEmpty() ? QStringLiteral("no worker process was left") : stop);
+    return stop;
 }
 
 int CmdSchoolWorker(const QStringList &AArgs)
 {
     if (AArgs.isEmpty())
         return UsageError("school-worker", QStringLiteral("expected TEMPLATE"));
+    TInterrupt::Install();
     const QString templateName = AArgs.first();
-    if (AArgs.size() == 3 && AArgs.at(1) == QLatin1String("--decode-threads"))
-        TuCompositeTiles::SetDecodeAheadThreads(AArgs.at(2).toInt());
+    for (qsizetype i = 1; i + 1 < AArgs.size(); i += 2) {
+        if (AArgs.at(i) == QLatin1String("--decode-threads"))
+            TuCompositeTiles::SetDecodeAheadThreads(AArgs.at(i + 1).toInt());
+        else if (AArgs.at(i) == QLatin1String("--locale"))
+            QLocale::setDefault(QLocale(AArgs.at(i + 1)));
+    }
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot read the jobs"));
     TWorkerProgress progress;
-    for (;;) {
+    while (!TInterrupt::Requested()) {
         const QByteArray line = in.readLine();
         if (line.isEmpty())
             break;

@@ -31,11 +31,26 @@ struct TSchoolJob
     static TSchoolJob FromJson(const QJsonObject &AObject);
 };
 
+// Ctrl-C (SIGINT), SIGTERM and a closed terminal (SIGHUP) end a school run cleanly: the
+// signal is noted, the page in work stops between tiles and is not written, and every
+// temporary file goes on the way out.
+class TInterrupt
+{
+public:
+    TInterrupt() = delete;
+    static void Install();
+    // The signal that asked to stop, or 0.
+    static int Signal();
+    static bool Requested() { return Signal() != 0; }
+    // Readable once a signal came: for waking an event loop.
+    static int WakeDescriptor();
+};
+
 // Loads ATemplate and draws the job's page through the composite page job; ADpi
 // receives the template's DPI, AProblems (when given) the photos that could not be read
 // or are damaged (their Tile is the index into the job's Tiles). A bad photo spoils its
 // tile only. Throws EKvError on failure (the template's own load messages are printed
-// on stderr).
+// on stderr) and when an interrupt came while it drew.
 QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi,
                        QList<TuCompositeTiles::TPhotoProblem> *AProblems = nullptr);
 // The same, then writes the page to the job's output in its format; returns the
@@ -47,23 +62,31 @@ QList<TuCompositeTiles::TPhotoProblem> RunSchoolJob(const QString &ATemplate, co
 void WriteRawPage(const QImage &APage, const QString &AFileName);
 QImage ReadRawPage(const QString &AFileName);
 
-// Runs AJobs in AWorkers worker processes, each taking the next job when its last is
-// written; ADecodeThreads is each worker's decode-ahead thread count. AOnTile is
-// called for each tile rendered, AOnProblem with the job's index for each photo of it
-// that could not be read or is damaged (before its AOnDone), AOnDone with the job's
-// index once its page is written (a text it returns is an error). Returns the first
-// error (after the workers still busy have finished their page), or an empty text.
+struct TWorkerEvents
+{
+    std::function<void()> Tile; // a tile was rendered
+    // A photo of a job could not be read or is damaged; before the job's Done.
+    std::function<void(int AJob, const TuCompositeTiles::TPhotoProblem &AProblem)> Problem;
+    // A job ended: its page written (AError empty) or not, with why.
+    std::function<void(int AJob, const QString &AError)> Done;
+};
+
+// Runs AJobs in AWorkers worker processes (school-worker), each taking the next job
+// when its last one ended; ADecodeThreads is each worker's decode-ahead thread count,
+// ALocale the locale names sort and change case by. A page that fails is reported and
+// the others go on; a worker that dies is replaced. Returns why the run ended early
+// (an interrupt, no worker could start), else an empty text - once every worker has
+// finished.
 QString RunSchoolWorkers(const QString &ATemplate, const QList<TSchoolJob> &AJobs, int AWorkers, int ADecodeThreads,
-                         const std::function<void()> &AOnTile, const std::function<QString(int)> &AOnDone,
-                         const std::function<void(int, const TuCompositeTiles::TPhotoProblem &)> &AOnProblem = {});
+                         const QString &ALocale, const TWorkerEvents &AEvents);
 
 // A photo problem as one line of JSON between the processes, and back.
 QByteArray ProblemToJson(const TuCompositeTiles::TPhotoProblem &AProblem);
 TuCompositeTiles::TPhotoProblem ProblemFromJson(const QByteArray &AJson);
 
-// kavora-render school-worker TEMPLATE [--decode-threads N]: reads one job per line
-// (JSON) from stdin and answers "tile" per tile, "problem JSON" per bad photo, then
-// "done" or "fail MESSAGE".
+// kavora-render school-worker TEMPLATE [--decode-threads N] [--locale NAME]: reads one
+// job per line (JSON) from stdin and answers "tile" per tile, "problem JSON" per bad
+// photo, then "done" or "fail MESSAGE".
 int CmdSchoolWorker(const QStringList &AArgs);
 
 } // namespace KvCli

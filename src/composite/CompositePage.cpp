@@ -12,13 +12,13 @@ TuCompositePage::TPageResult TuCompositePage::Render(TDocView &ALayout, const TP
     TPageValuesScope values(ALayout, AInput.PageValues, AInput.Sets);
     TuCompositeTiles::TTileOutcome tiles;
     if (AInput.Sources) {
-        tiles = TuCompositeTiles::UpdateCompositeTiles(ALayout, *AInput.Sources, ASink);
+        tiles = TuCompositeTiles::UpdateCompositeTiles(ALayout, *AInput.Sources, ASink, AInput.TilesAtPrintSize);
     } else {
         if (AInput.Photos)
             for (int i = 0; i < ALayout.LayerCount(); ++i)
                 if (TDocLayer *layer = ALayout.GetLayers(i); layer->LayerType() == TLayerType::Composite)
                     layer->FilenameList = *AInput.Photos;
-        tiles = TuCompositeTiles::PrepareStaleTiles(ALayout, ASink);
+        tiles = TuCompositeTiles::PrepareStaleTiles(ALayout, ASink, AInput.TilesAtPrintSize);
     }
     result.Problems = tiles.Problems;
     result.Cancelled = tiles.Cancelled;

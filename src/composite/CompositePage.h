@@ -29,6 +29,9 @@ struct TPageInput
     // the values their tile layout uses.
     QString PageValues;
     QString Sets;
+    // Tiles drawn at the size they print at on this page, not at their layout's own
+    // (TTileJob): for pages that are only written, never zoomed into.
+    bool TilesAtPrintSize = false;
 };
 
 struct TPageResult

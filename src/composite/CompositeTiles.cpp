@@ -382,17 +382,18 @@ TuCompositeTiles::TTileOutcome TuCompositeTiles::UpdateCompositeTiles(TDocView &
 
 TuCompositeTiles::TTileOutcome TuCompositeTiles::UpdateCompositeTiles(TDocView &AView,
                                                                         const QList<TTileSource> &ASources,
-                                                                        IProgressSink *ASink)
+                                                                        IProgressSink *ASink, bool AAtPrintSize)
 {
-    TTileJob job(AView, TTileJob::TScope::All, &ASources);
+    TTileJob job(AView, TTileJob::TScope::All, &ASources, AAtPrintSize);
     const TTileOutcome outcome = RunHere(AView, job, ASink);
     AView.Repaint();
     return outcome;
 }
 
-TuCompositeTiles::TTileOutcome TuCompositeTiles::PrepareStaleTiles(TDocView &AView, IProgressSink *ASink)
+TuCompositeTiles::TTileOutcome TuCompositeTiles::PrepareStaleTiles(TDocView &AView, IProgressSink *ASink,
+                                                                     bool AAtPrintSize)
 {
-    TTileJob job(AView, TTileJob::TScope::Stale);
+    TTileJob job(AView, TTileJob::TScope::Stale, nullptr, AAtPrintSize);
     if (job.LayerCount() == 0)
         return TTileOutcome();
     const TTileOutcome outcome = RunHere(AView, job, ASink);

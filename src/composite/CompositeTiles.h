@@ -104,11 +104,13 @@ TTileOutcome UpdateCompositeTiles(TDocView &AView, bool ARenderImagePreview, IPr
 // photos, and tile i gets ASources[i].Values and then the file-name placeholders of
 // its photo (which win over a value of the same name). Progress and errors as above;
 // the selection stays.
-TTileOutcome UpdateCompositeTiles(TDocView &AView, const QList<TTileSource> &ASources, IProgressSink *ASink = nullptr);
+TTileOutcome UpdateCompositeTiles(TDocView &AView, const QList<TTileSource> &ASources, IProgressSink *ASink = nullptr,
+                                  bool AAtPrintSize = false);
 
 // Prepares the tiles of the composite layers whose tiles are stale, and only those
 // (the selection stays). What every export and batch command runs before drawing.
-TTileOutcome PrepareStaleTiles(TDocView &AView, IProgressSink *ASink);
+// With AAtPrintSize the tiles are drawn at the size they print at (TTileJob).
+TTileOutcome PrepareStaleTiles(TDocView &AView, IProgressSink *ASink, bool AAtPrintSize = false);
 
 // What the tiles of a composite layer are rendered from: the tile layout and, tile by
 // tile, the photo and the placeholder lines merged into the layout's list.

@@ -118,6 +118,8 @@ struct TTileJob::TLayer
     TTilePlan Plan;
     int Count = 0;  // cells of the grid
     QSize Silver;   // the size of a cell without a photo
+    QSizeF PrintCell; // a cell in the page's pixels when tiles are drawn at print size
+    double Scale = 0; // tile pixels per tile unit; 0: the tile layout's own size
     std::unique_ptr<TFileContainer> Container; // the document's pictures of this tile layout
     QSet<QString> KnownItems;
 
@@ -180,7 +182,7 @@ private:
     }
 };
 
-TTileJob::TTileJob(TDocView &AView, TScope AScope, const QList<TTileSource> *ASources)
+TTileJob::TTileJob(TDocView &AView, TScope AScope, const QList<TTileSource> *ASources, bool AAtPrintSize)
     : FDecoder(std::make_unique<TDecoder>())
 {
     if (ASources) {
@@ -214,6 +216,10 @@ TTileJob::TTileJob(TDocView &AView, TScope AScope, const QList<TTileSource> *ASo
         planned->Count = grid.Count();
         planned->Silver = QSize(std::max(1, TPageCompositor::RoundEven(grid.TileW())),
                                 std::max(1, TPageCompositor::RoundEven(grid.TileH())));
+        if (AAtPrintSize && AView.Document()) {
+            const double page = TPageCompositor::CaptureScale(AView.Document()->Width(), AView.Document()->Height());
+            planned->PrintCell = QSizeF(grid.TileW() * page, grid.TileH() * page);
+        }
         planned->Container = std::make_unique<TFileContainer>();
         if (const TFileContainer *container = AView.FileContainer())
             for (int k = 0; k < container->Count(); ++k) {
@@ -261,7 +267,16 @@ void TTileJob::StartLayer(TLayer &ALayer)
     try {
         TTileView tile(ALayer.Container.get(), ALayer.Hash, plan.Layout);
         TDocView &scratch = tile.View();
-        const double scale = TPageCompositor::CaptureScale(scratch.Document()->Width(), scratch.Document()->Height());
+        double scale = TPageCompositor::CaptureScale(scratch.Document()->Width(), scratch.Document()->Height());
+        // At print size the tile fills its cell as the page draws it, keeping its shape.
+        const double tileW = scratch.Document()->Width(), tileH = scratch.Document()->Height();
+        if (!ALayer.PrintCell.isEmpty() && tileW > 0 && tileH > 0) {
+            const double print = std::min(ALayer.PrintCell.width() / tileW, ALayer.PrintCell.height() / tileH);
+            if (print > 0 && print < scale) {
+                scale = print;
+                ALayer.Scale = print;
+            }
+        }
         QList<const TDocLayer *> readers;
         for (int i = 0; i < scratch.LayerCount(); ++i) {
             const TDocLayer *layer = scratch.GetLayers(i);
@@ -271,6 +286,7 @@ void TTileJob::StartLayer(TLayer &ALayer)
         // The tile layout and the pictures it keeps.
         QCryptographicHash base(QCryptographicHash::Sha1);
         base.addData(plan.Layout.toUtf8());
+        base.addData(QByteArray::number(ALayer.Scale, 'g', 17));
         for (int k = 0; k < ALayer.Container->Count(); ++k) {
             const TFileItem *item = ALayer.Container->Items(k);
             base.addData(ItemKey(item->Filename, item->TagStr).toUtf8());
@@ -327,6 +343,7 @@ void TTileJob::MakeTile(TLayer &ALayer, int ATile, QImage &AImage, QList<TPhotoP
         FRenderer = std::make_unique<TDocRenderer>();
         FRenderer->DrawUnavailablePhotos = true;
     }
+    FRenderer->Scale = ALayer.Scale;
     FDecoder->Ahead = ALayer.Ahead.get();
     FDecoder->Problems.clear();
     {

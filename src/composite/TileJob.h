@@ -42,8 +42,12 @@ public:
     // Plans the tiles of AView's composite layers in AScope (interface thread). With
     // ASources every composite layer gets those photos (its FilenameList) and values,
     // in that order, whatever AScope says. A layer with an empty tile layout gets the
-    // default one; each layer's grid is brought up to date.
-    TTileJob(TDocView &AView, TScope AScope, const QList<TuCompositeTiles::TTileSource> *ASources = nullptr);
+    // default one; each layer's grid is brought up to date. With AAtPrintSize the tiles
+    // are drawn at the size their cells take on the page captured at its own size, where
+    // that is smaller than the tile layout's (an export: photos decode smaller, nothing
+    // is drawn twice); the designer, which zooms in, leaves it off.
+    TTileJob(TDocView &AView, TScope AScope, const QList<TuCompositeTiles::TTileSource> *ASources = nullptr,
+             bool AAtPrintSize = false);
     ~TTileJob();
     TTileJob(const TTileJob &) = delete;
     TTileJob &operator=(const TTileJob &) = delete;

@@ -99,6 +99,8 @@ public:
 
     static void Cleanup(void *AInfo) { Instance().Release(static_cast<TBlock *>(AInfo)); }
 
+    static constexpr size_t MinBytes = size_t(1) << 20;
+
 private:
     static constexpr size_t CHugePage = size_t(2) << 20;
     static constexpr size_t CMaxFreeBytes = size_t(192) << 20;
@@ -240,6 +242,10 @@ QImage NewImage(const QSize &ASize, QImage::Format AFormat)
     const qsizetype bytes = bytesPerLine * ASize.height();
     if (bytesPerLine <= 0 || bytes / bytesPerLine != ASize.height())
         return QImage();
+    // Blocks are whole huge pages: a smaller image (a tile drawn at print size) would
+    // hold two or three times its bytes; the heap serves it better.
+    if (size_t(bytes) < TBlockPool::MinBytes)
+        return QImage(ASize, AFormat);
     TBlockPool::TBlock *block = TBlockPool::Instance().Acquire(size_t(bytes));
     if (!block)
         return QImage();

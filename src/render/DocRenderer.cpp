@@ -65,7 +65,13 @@ void TDocRenderer::RenderString(const QString &AString, QImage *ABitmap, TFileCo
     if (ABitmap) {
         TPageRenderOptions options;
         options.DrawUnavailablePhotos = DrawUnavailablePhotos;
-        TPageCompositor::ScreenShot(view, *ABitmap, options);
+        const double own = TPageCompositor::CaptureScale(view.Document()->Width(), view.Document()->Height());
+        if (Scale > 0 && Scale < own) {
+            options.Scale = Scale;
+            *ABitmap = TPageCompositor::Render(view, options);
+        } else {
+            TPageCompositor::ScreenShot(view, *ABitmap, options);
+        }
     }
     ProcessPendingWork();
 }

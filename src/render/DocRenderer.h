@@ -38,6 +38,9 @@ public:
     // Photos that cannot be read show "photo not available" instead of failing the
     // render (TPageRenderOptions::DrawUnavailablePhotos).
     bool DrawUnavailablePhotos = false;
+    // Pixels per layout unit of the captured bitmap when above 0 and below the layout's
+    // own size (a tile drawn at the size it prints at); else the layout's own size.
+    double Scale = 0;
 
 private:
     void ResetView();

@@ -25,6 +25,30 @@ QByteArray TuImageExport::FormatOf(const QString &AFileName)
     return {};
 }
 
+namespace {
+
+// A 32-bit image whose every pixel is fully covered (premultiplied or not, its bytes
+// then read as RGB32).
+bool IsOpaque(const QImage &AImage)
+{
+    const QImage::Format format = AImage.format();
+    if (format == QImage::Format_RGB32)
+        return true;
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32)
+        return false;
+    for (int y = 0; y < AImage.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(AImage.constScanLine(y));
+        QRgb all = 0xFF000000;
+        for (int x = 0; x < AImage.width(); ++x)
+            all &= line[x];
+        if ((all & 0xFF000000) != 0xFF000000)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QImage TuImageExport::OnWhite(const QImage &ABitmap)
 {
     QImage image = TuImageSource::NewImage(ABitmap.size(), QImage::Format_RGB32);
@@ -51,7 +75,11 @@ void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, 
         return;
     }
     QImage image;
-    if (format == "jpeg") {
+    if (format == "jpeg" && IsOpaque(ABitmap)) {
+        // Every pixel covered: the pixels as they are, without a copy on white.
+        image = QImage(ABitmap.constBits(), ABitmap.width(), ABitmap.height(), ABitmap.bytesPerLine(),
+                       QImage::Format_RGB32);
+    } else if (format == "jpeg") {
         image = OnWhite(ABitmap);
         if (image.isNull())
             throw EKvError(QStringLiteral("Cannot write image \"%1\": not enough memory").arg(AFileName));

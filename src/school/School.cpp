@@ -1,12 +1,13 @@
 #include "school/School.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 
 #include "classdata/ClassDataReader.h"
 #include "document/DocHelper.h"
 #include "document/DocView.h"
-#include "render/PageCompositor.h"
+#include "global/Str.h"
 
 TSchool TSchool::Read(const QString &AFileName)
 {
@@ -39,6 +40,26 @@ void TSchool::Group(int AColumn, const QLocale &ALocale)
     Groups = TClassGroups::Make(Data, AColumn, ALocale);
 }
 
+void TSchool::ReadPhotoHeaders()
+{
+    Headers = QList<TPhotoHeader>(Photos.size());
+    for (qsizetype i = 0; i < Photos.size(); ++i) {
+        if (!Photos.at(i).Found)
+            continue;
+        QImageReader reader(Photos.at(i).Path);
+        const QSize size = reader.size();
+        if (size.isValid() && !size.isEmpty())
+            Headers[i].Size = size;
+        else
+            Headers[i].Error = reader.errorString();
+    }
+}
+
+bool TSchool::HasPhoto(int APerson) const
+{
+    return Photos.at(APerson).Found && (Headers.isEmpty() || Headers.at(APerson).Error.isEmpty());
+}
+
 QList<TuCompositeTiles::TTileSource> TSchool::TileSources(const TClassGroup &AGroup) const
 {
     QList<TuCompositeTiles::TTileSource> tiles;
@@ -49,17 +70,26 @@ QList<TuCompositeTiles::TTileSource> TSchool::TileSources(const TClassGroup &AGr
 
 QString TSchool::PageValues(const TClassGroup &AGroup) const
 {
-    return TClassGroups::PagePlaceholders(Data, AGroup);
+    QStringList missing;
+    for (const int p : AGroup.Persons)
+        if (!HasPhoto(p) && !Data.Persons.at(p).Name().isEmpty())
+            missing.append(Data.Persons.at(p).Name().simplified());
+    const QString names = missing.join(QStringLiteral(", "));
+    // The line with its label, empty on a page where everyone is pictured.
+    const QString line = names.isEmpty() ? QString() : QStringLiteral("Not pictured: ") + names;
+    return TClassGroups::PagePlaceholders(Data, AGroup) + QStringLiteral("NotPictured=%1\r\nNotPicturedLine=%2\r\n").arg(names, line);
 }
 
-QImage TSchool::RenderPage(TDocView &ATemplate, const QList<TuCompositeTiles::TTileSource> &ATiles,
-                           const QString &APageValues, const QString &ASets)
+QStringList TSchool::PageValueNames()
 {
-    TuCompositeTiles::UpdateCompositeTiles(ATemplate, ATiles);
-    ATemplate.SetReplacePlaceHolders(true);
-    ATemplate.Placeholders = TDocHelper::SetPlaceHolders(ATemplate.Placeholders, APageValues);
-    TDocHelper::MergePlaceHolders(&ATemplate, ASets);
-    QImage page;
-    TPageCompositor::ScreenShot(ATemplate, page);
-    return page;
+    TSchool empty;
+    QStringList names;
+    for (const QString &line : TuStr::TextToLines(empty.PageValues(TClassGroup())))
+        names.append(line.left(line.indexOf(QLatin1Char('='))));
+    return names;
+}
+
+QString TSchool::PagePlaceholderList(const QString &ATemplateList, const QString &APageValues, const QString &ASets)
+{
+    return TDocHelper::MergePlaceHolders(TDocHelper::SetPlaceHolders(ATemplateList, APageValues), ASets);
 }

@@ -2,9 +2,9 @@
 // A whole school made into composite pages: the class data read from a data file, the
 // photos found for its rows, the groups that become pages, and each group's page drawn
 // through a composite template.
-#include <QImage>
 #include <QList>
 #include <QLocale>
+#include <QSize>
 #include <QString>
 
 #include "classdata/ClassData.h"
@@ -19,6 +19,14 @@ class TSchool
 public:
     TClassData Data;
     QList<TPhotoLocator::TPhoto> Photos; // one per person of Data
+    // What the header of each found photo says: its size, or why it cannot be read
+    // (ReadPhotoHeaders; empty until then).
+    struct TPhotoHeader
+    {
+        QSize Size;
+        QString Error;
+    };
+    QList<TPhotoHeader> Headers;
     QList<TPhotoLocator::TUnnamed> Unnamed;
     // The rows that could not be read, and those whose photo names leave the data
     // file's folder (they are not among the persons), by line.
@@ -31,17 +39,26 @@ public:
     static TSchool Read(const QString &AFileName);
     // Makes the groups of AColumn (TClassGroups::Make).
     void Group(int AColumn, const QLocale &ALocale);
+    // Reads the size of every photo found from its file's header (not its pixels).
+    void ReadPhotoHeaders();
+
+    // Whether the person's photo was found and (once the headers are read) can be read.
+    bool HasPhoto(int APerson) const;
 
     // The tiles of a group's page in page order: each person's photo (none when it is
-    // missing: the tile shows the missing-image drawing) with the person's values.
+    // missing: the tile shows the missing-image drawing; one that cannot be read shows
+    // "photo not available") with the person's values.
     QList<TuCompositeTiles::TTileSource> TileSources(const TClassGroup &AGroup) const;
-    // The Name=Value lines of a group's page (TClassGroups::PagePlaceholders).
+    // The Name=Value lines of a group's page (TClassGroups::PagePlaceholders),
+    // NotPictured: the names of the group's persons without a photo, ", "-separated,
+    // and NotPicturedLine: "Not pictured: " and those names, empty when there are none.
     QString PageValues(const TClassGroup &AGroup) const;
+    // The names PageValues gives, for telling which placeholders a template leaves open.
+    static QStringList PageValueNames();
 
-    // Draws a page into ATemplate (a freshly loaded template with composite layers):
-    // every composite layer gets ATiles, the page's placeholders get APageValues (an
-    // empty value shows as empty text) and then ASets merged after them (Name=Value
-    // lines, which win). Returns the page at its pixel size; errors of a tile pass.
-    static QImage RenderPage(TDocView &ATemplate, const QList<TuCompositeTiles::TTileSource> &ATiles,
-                             const QString &APageValues, const QString &ASets);
+    // The page's placeholder list as the composite page job makes it from a template's
+    // own list: the page's values set (an empty one shows as empty text), then ASets
+    // merged (an empty one takes the name away).
+    static QString PagePlaceholderList(const QString &ATemplateList, const QString &APageValues,
+                                       const QString &ASets);
 };

@@ -1,33 +1,66 @@
 #pragma once
-// The checks a school's pages get before anything is written: photos missing or named
-// by no row, persons listed twice, photos with too few pixels for their frame in
-// print, names shrunk far below their font size to fit, groups of one. Each finding
-// names the person and the photo file as the data gives them.
+// The checks a school's pages get before anything is written: photos missing, unreadable,
+// shared by two rows or named by no row; persons listed twice in a group or in two
+// groups; staff without a group; rows whose cell count differs from the rest of the
+// file; photos with too few pixels for their frame in print; names printed small or
+// shrunk far below their font size; groups of one; placeholders of the template that
+// nothing fills; UTF-16 data without a byte-order mark. Each finding names the person
+// and the photo file as the data gives them. Drawing the pages adds the photos that do
+// not decode or decode only in part.
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TDocView;
 class TSchool;
 
-enum class TSchoolFindingKind { MissingPhoto, UnnamedPhoto, DuplicatePerson, LowResolution, ShrunkName, SinglePerson };
+enum class TSchoolFindingKind {
+    MissingPhoto,
+    UnreadablePhoto,
+    DamagedPhoto,
+    SharedPhoto,
+    UnnamedPhoto,
+    DuplicatePerson,
+    PersonInTwoGroups,
+    StaffWithoutGroup,
+    CellCount,
+    LowResolution,
+    SmallName,
+    ShrunkName,
+    SinglePerson,
+    UnfilledPlaceholder,
+    Utf16WithoutBom
+};
 
 struct TSchoolFinding
 {
     TSchoolFindingKind Kind = TSchoolFindingKind::MissingPhoto;
     int Group = -1;   // index into TSchool::Groups; -1 when the finding belongs to none
+    int Person = -1;  // index into TSchool::Data.Persons; -1 without a person
     int Line = 0;     // the person's row; 0 without a person
-    QString Person;   // "First Last" as in the data
+    QString Name;     // "First Last" as in the data
     QString Photo;    // the photo file as the data names it (an unnamed photo: below the data's folder)
-    double Value = 0; // LowResolution: the effective DPI; ShrunkName: percent of the font size
-    int OtherLine = 0; // DuplicatePerson: the row listed first
+    // LowResolution: the effective DPI; ShrunkName: percent of the font size;
+    // SmallName: the printed size in points; CellCount: the row's cells.
+    double Value = 0;
+    int OtherLine = 0; // DuplicatePerson, SharedPhoto, PersonInTwoGroups: the row listed first
+    int Expected = 0;  // CellCount: the cells of the other rows
+    // PersonInTwoGroups: the other group; UnfilledPlaceholder: the placeholder;
+    // StaffWithoutGroup: the grouping column; photo findings: the decoder's words;
+    // CellCount: "header" or "index", what the rows are compared with.
+    QString Detail;
+    QStringList Pages; // UnfilledPlaceholder: the page files that print it as written
 
     // What was found, in a few words ("photo file not found", "142 DPI in print" ...).
     QString Text() const;
-    // "missingPhoto", "unnamedPhoto", "duplicatePerson", "lowResolution", "shrunkName",
-    // "singlePerson".
+    // "missingPhoto", "unreadablePhoto", ... "utf16WithoutBom".
     static QString KindKey(TSchoolFindingKind AKind);
-    static constexpr int KindCount = 6;
+    static constexpr int KindCount = 15;
+    // The finding as a report entry, and back (Group, Person and Pages aside: the
+    // report keeps a finding under its group).
+    QJsonObject ToJson() const;
+    static TSchoolFinding FromJson(const QJsonObject &AObject);
 };
 
 class TSchoolPreflight
@@ -39,18 +72,19 @@ public:
     static constexpr double MinDpi = 200;
     // Below this part of its font size, a shrunk name is reported.
     static constexpr double MinTextScale = 0.6;
+    // Below this printed size in points, a name is reported.
+    static constexpr double MinPrintedPoints = 6;
 
-    // Checks ASchool's groups against the template ATemplate (loaded, with composite
-    // layers; their photo lists change, nothing else): the resolution of every photo in
-    // the photo frame of its tile at the page's DPI, each text of a tile that uses
-    // placeholders with the person's values. Findings are ordered by group (those of
-    // no group last), kind and line. Photo files are read only as far as their size.
-    // Throws EKvError naming a photo whose size cannot be read.
-    static QList<TSchoolFinding> Run(TDocView &ATemplate, const TSchool &ASchool);
+    // Checks ASchool (read, grouped, photo headers read) against the template ATemplate
+    // (loaded, with composite layers; their photo lists change, nothing else): the
+    // resolution of every photo in the photo frame of its tile at the page's DPI, each
+    // text of a tile that uses placeholders with the person's values, the placeholders
+    // the page values, ASets (Name=Value lines) and the data leave open. APageFiles
+    // names each group's page file. Findings are ordered by group (those of no group
+    // last), kind and line.
+    static QList<TSchoolFinding> Run(TDocView &ATemplate, const TSchool &ASchool, const QString &ASets,
+                                     const QStringList &APageFiles);
 
-    // The report as JSON: the data file, its groups with their page files (AFileSuffix
-    // appended), persons and findings, the findings of no group, the skipped rows and
-    // the totals per kind.
-    static QJsonObject ReportJson(const TSchool &ASchool, const QList<TSchoolFinding> &AFindings,
-                                  const QString &AFileSuffix);
+    // Whether any person of AGroups (indexes into ASchool.Groups) has a photo to show.
+    static bool AnyPhoto(const TSchool &ASchool, const QList<int> &AGroups);
 };

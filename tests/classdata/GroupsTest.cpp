@@ -60,9 +60,35 @@ TEST(ClassGroups, GroupsInNaturalOrderWithTheRowsWithoutAValueLast)
     EXPECT_EQ(groups.at(0).Name, "Grade 2");
     EXPECT_EQ(groups.at(1).Name, "Grade 10");
     EXPECT_EQ(groups.at(2).Name, "No Grade");
-    // The page's values: what most of the group holds, and the head count.
+    // The page's values: every teacher (most rows first), what most of the group holds,
+    // and the head count.
     EXPECT_EQ(TClassGroups::PagePlaceholders(data, groups.at(0)),
-              "Group=Grade 2\r\nTeacher=Mr Fox\r\nGrade=Grade 2\r\nHomeroom=\r\nVolume=V1\r\nCount=3\r\n");
+              "Group=Grade 2\r\nTeacher=Mr Fox, Ms Ray\r\nTeachers=Mr Fox, Ms Ray\r\nGrade=Grade 2\r\nHomeroom=\r\n"
+              "Volume=V1\r\nCount=3\r\n");
+}
+
+TEST(ClassGroups, KindergartenFirstStaffGroupsLastWhateverTheLocale)
+{
+    const TClassData data = Data("Last Name,Photo,Grade,Title\n"
+                                 "A,a.jpg,8,\nB,b.jpg,Faculty,Principal\nC,c.jpg,K,\nD,d.jpg,1,\nE,e.jpg,TK,\n"
+                                 "F,f.jpg,PK,\nG,g.jpg,10,\nH,h.jpg,,\nI,i.jpg,Kim,\nJ,j.jpg,Pre-K,\n");
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German), QLocale(QLocale::Swedish)}) {
+        QStringList names;
+        for (const TClassGroup &group : TClassGroups::Make(data, int(TClassField::Grade), locale))
+            names.append(group.Name);
+        EXPECT_EQ(names, QStringList({"PK", "Pre-K", "TK", "K", "1", "8", "10", "Kim", "Faculty", "No Grade"}))
+            << locale.name().toStdString();
+    }
+}
+
+TEST(ClassGroups, TheCLocaleSortsNamesByTheRootCollation)
+{
+    // Containers and cron jobs run under C.UTF-8: Å, Ö and Ó still go with A and O.
+    const TClassData data = Data(u"Last Name,Photo,Homeroom\nZorn,1.jpg,4A\nÖztürk,2.jpg,4A\nÅberg,3.jpg,4A\n"
+                                 "Ó Súilleabháin,4.jpg,4A\nOrr,5.jpg,4A\nAdams,6.jpg,4A\n"_qs);
+    const QList<TClassGroup> groups = TClassGroups::Make(data, int(TClassField::Homeroom), QLocale::c());
+    EXPECT_EQ(LastNames(data, groups.at(0)),
+              QStringList({u"Åberg"_qs, "Adams", u"Ó Súilleabháin"_qs, "Orr", u"Öztürk"_qs, "Zorn"}));
 }
 
 TEST(ClassGroups, GroupNamesBecomeSafeUniqueFileNames)

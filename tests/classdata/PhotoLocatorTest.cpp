@@ -45,6 +45,10 @@ TEST(PhotoLocator, FindsExactAndCaseInsensitiveNamesAndRefusesToLeave)
         {"9Z", "P0001.jpg", false, false, "/9Z/P0001.jpg"},
         {"..", "outside.jpg", false, true, ""},
         {"4A/../..", "outside.jpg", false, true, ""},
+        // ".." that stays below the base folder is resolved, not refused.
+        {"ROLL01/../4A", "P0001.jpg", true, false, "/4A/P0001.jpg"},
+        {"4A/./..", "outside.jpg", true, false, "/outside.jpg"},
+        {"4A", "../4A/../../outside.jpg", false, true, ""},
         {"/etc", "passwd", false, true, ""},
         {"C:\\Photos", "a.jpg", false, true, ""},
         {"", "\\\\server\\share\\a.jpg", false, true, ""},

@@ -19,7 +19,7 @@ TEST(ClassDataReader, IndexRowsFillTheFieldsInColumnOrder)
     const QByteArray index = "Lincoln 24\t4A\tP1.jpg\tFaculty\tDvo\xc5\x99\xc3\xa1k\tH\xc3\xa9l\xc3\xa8ne\t4A\t2\t"
                              "H. Dvorak\tArts\tFaculty\tClass teacher\t1600x2400\r\n"
                              "\r\n"
-                             "Lincoln 24\t4A\tP2.jpg\t4\tM\xc3\xbcller\tZo\xc3\xab\r\n";
+                             "Lincoln 24\t4A\tP2.jpg\t4\tM\xc3\xbcller\tZo\xc3\xab\t4A\r\n";
     const TClassData data = TClassDataReader::Read(index, false);
     EXPECT_EQ(data.Format, TClassDataFormat::Index);
     EXPECT_EQ(data.Encoding, "UTF-8");
@@ -31,11 +31,13 @@ TEST(ClassDataReader, IndexRowsFillTheFieldsInColumnOrder)
     for (int i = 0; i < ClassFieldCount; ++i)
         EXPECT_EQ(t.Fields[size_t(i)], expected.at(i)) << TClassData::FieldName(TClassField(i)).toStdString();
     EXPECT_EQ(t.Line, 1);
-    // Missing trailing columns are empty; the blank line counts.
+    // Missing columns after the seventh are empty; the blank line counts.
     const TClassPerson &p = data.Persons.at(1);
     EXPECT_EQ(p.Line, 3);
+    EXPECT_EQ(p.Cells, 7);
     EXPECT_EQ(p.Name(), u"Zoë Müller"_qs);
-    EXPECT_EQ(F(p, TClassField::Homeroom), QString());
+    EXPECT_EQ(F(p, TClassField::Homeroom), "4A");
+    EXPECT_EQ(F(p, TClassField::Teacher), QString());
     EXPECT_EQ(F(p, TClassField::ImageSize), QString());
     // Every field is a placeholder, empty ones too.
     EXPECT_TRUE(data.Placeholders(p).contains(u"FirstName=Zoë\r\n"_qs));
@@ -109,21 +111,26 @@ TEST(ClassDataReader, EncodingsAreRecognised)
 {
     const QString text = u"First Name\tLast Name\tImage File Name\nRenée\tLefèvre Œuvre €\tr.jpg\n"_qs;
     QStringEncoder utf16(QStringConverter::Utf16LE);
+    QStringEncoder utf16be(QStringConverter::Utf16BE);
     const struct
     {
         const char *Name;
         QByteArray Bytes;
         const char *Encoding;
+        bool WithoutBom = false;
     } cases[] = {
         {"UTF-8", text.toUtf8(), "UTF-8"},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8(), "UTF-8"},
         {"Windows-1252", QByteArray("First Name\tLast Name\tImage File Name\nRen\xe9" "e\tLef\xe8vre \x8cuvre \x80\tr.jpg\n"),
          "Windows-1252"},
         {"UTF-16 with BOM", "\xFF\xFE" + QByteArray(utf16(text)), "UTF-16"},
+        {"UTF-16 without BOM", QByteArray(utf16(text)), "UTF-16", true},
+        {"UTF-16 big-endian without BOM", QByteArray(utf16be(text)), "UTF-16", true},
     };
     for (const auto &c : cases) {
         const TClassData data = TClassDataReader::Read(c.Bytes, false);
         EXPECT_EQ(data.Encoding, QString::fromLatin1(c.Encoding)) << c.Name;
+        EXPECT_EQ(data.Utf16WithoutBom, c.WithoutBom) << c.Name;
         EXPECT_EQ(data.Format, TClassDataFormat::Tsv) << c.Name;
         ASSERT_EQ(data.Persons.size(), 1) << c.Name;
         EXPECT_EQ(data.Persons.at(0).Name(), u"Renée Lefèvre Œuvre €"_qs) << c.Name;
@@ -149,8 +156,14 @@ TEST(ClassDataReader, MalformedRowsAreReportedWithTheirLineAndTheRestIsRead)
          true, 2, "unbalanced quotes", {"Kay", "Fox"}},
         {"more columns than the header", "First Name,Last Name,Image\nAnn,Lee,a.jpg,x\nBob,Kay,b.jpg\n", true, 2,
          "4 columns, the header has 3", {"Kay"}},
-        {"more columns than the index", "V\tF\ta.jpg\t4\tLee\tAnn\t4A\t\t\t\t\t\t\tnote\nV\tF\tb.jpg\t4\tKay\tBob\n", false,
-         1, "14 columns, the index has 13", {"Kay"}},
+        {"more columns than the index", "V\tF\ta.jpg\t4\tLee\tAnn\t4A\t\t\t\t\t\t\tnote\nV\tF\tb.jpg\t4\tKay\tBob\t4A\n",
+         false, 1, "14 columns, the index has 13", {"Kay"}},
+        // Cut after the first name: without its Homeroom the row would land on the wrong page.
+        {"an index row cut short", "V\tF\ta.jpg\t4\tLee\tAnn\t4A\nV\tF\tb.jpg\t4\tKay\tBob\n", false, 2,
+         "only 6 cells, an index row needs 7", {"Lee"}},
+        {"a row that stops before the header's photo column",
+         "First Name,Last Name,Image,Homeroom,Club\nAnn,Lee\nBob,Kay,b.jpg,4A\n", true, 2,
+         "only 2 cells, the header's name, photo and homeroom columns need 4", {"Kay"}},
     };
     for (const auto &c : cases) {
         const TClassData data = TClassDataReader::Read(c.Bytes, c.Csv);
@@ -162,6 +175,28 @@ TEST(ClassDataReader, MalformedRowsAreReportedWithTheirLineAndTheRestIsRead)
             read.append(p.Field(TClassField::LastName));
         EXPECT_EQ(read, c.Read) << c.Name;
     }
+}
+
+TEST(ClassDataReader, RowsWithAnotherCellCountThanTheRestAreKnown)
+{
+    // A row that lost its Last-name cell has every later value one column early.
+    const QByteArray index = "V\tF\ta.jpg\t4\tLee\tAnn\t101\t\tMs Li\t\t\t\t1600x2400\r\n"
+                             "V\tF\tb.jpg\t4\tAbigail\t101\t\tMs Li\t\t\t\t1600x2400\r\n"
+                             "V\tF\tc.jpg\t4\tKay\tBob\t101\t\tMs Li\t\t\t\t1600x2400\t\t\r\n";
+    const TClassData data = TClassDataReader::Read(index, false);
+    EXPECT_EQ(data.TypicalCells, 13);
+    ASSERT_EQ(data.Persons.size(), 3);
+    EXPECT_EQ(data.Persons.at(0).Cells, 13);
+    EXPECT_EQ(data.Persons.at(1).Cells, 12);
+    EXPECT_EQ(data.Persons.at(2).Cells, 13) << "empty cells past the last column do not count";
+
+    // A header file's rows should have the header's cells; fewer after the needed ones
+    // are read.
+    const TClassData csv = TClassDataReader::Read("First Name,Last Name,Image,Club\nAnn,Lee,a.jpg\nBo,Kay,b.jpg,x\n", true);
+    EXPECT_EQ(csv.TypicalCells, 4);
+    ASSERT_EQ(csv.Persons.size(), 2);
+    EXPECT_EQ(csv.Persons.at(0).Cells, 3);
+    EXPECT_EQ(csv.Persons.at(1).Cells, 4);
 }
 
 TEST(ClassDataReader, HeadersThatCannotServeAreErrors)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "grid/Composer.h"
 #include "document/DocLayer.h"
@@ -27,7 +28,8 @@ inline const QRectF CTilePhoto(10, 10, 280, 160);
 inline const QRectF CTileCode(50, 175, 200, 200);
 inline const QRectF CTileName(75, 378, 150, 20);
 
-inline QString TileLayout()
+// AExtraText, when given, is a further text of the tile below the photo.
+inline QString TileLayout(const QString &AExtraText = QString())
 {
     TDocView tile;
     tile.InitDocument(float(CTileW), float(CTileH), true, false);
@@ -46,10 +48,27 @@ inline QString TileLayout()
     name->FontSize = 10;
     name->Fill = TBrush(TBrushKind::Solid, 0xFF000000);
     name->Hash = "name";
+    if (!AExtraText.isEmpty()) {
+        TDocLayer *extra = tile.LayerAdd(TLayerType::Text, 10, 160, 280, 14);
+        extra->Text = AExtraText;
+        extra->FontName = "Arial";
+        extra->FontSize = 8;
+        extra->SetCaption("Extra");
+    }
     return tile.SaveToText(false, false);
 }
 
-inline QString WriteTemplate(const QDir &ADir)
+// The school template: a page code of the group's values over the composite. Variants
+// for the checks: another composite frame, a further page text and tile text.
+struct TTemplateOptions
+{
+    QRectF Composite = CComposite;
+    QString PageText = QString(); // a text layer in the page's top left corner
+    QString TileText = QString();
+    QString FileName = "school.KvLayout";
+};
+
+inline QString WriteTemplate(const QDir &ADir, const TTemplateOptions &AOptions = TTemplateOptions())
 {
     TDocView view;
     view.InitDocument(CPageW, CPageH, true, false);
@@ -59,17 +78,33 @@ inline QString WriteTemplate(const QDir &ADir)
                                     float(CPageCode.width()), float(CPageCode.height()));
     code->CodeText = "[Group]|[Teacher]|[Grade]|[Homeroom]|[Volume]|[Count]";
     code->Fill = TBrush(TBrushKind::Solid, 0xFF000000);
-    TDocLayer *composite = view.LayerAdd(TLayerType::Composite, float(CComposite.x()), float(CComposite.y()),
-                                         float(CComposite.width()), float(CComposite.height()));
-    composite->CompositeTile = TileLayout();
+    if (!AOptions.PageText.isEmpty()) {
+        TDocLayer *text = view.LayerAdd(TLayerType::Text, 20, 10, 600, 40);
+        text->Text = AOptions.PageText;
+        text->FontName = "Arial";
+        text->FontSize = 12;
+        text->SetCaption("Motto");
+    }
+    const QRectF &c = AOptions.Composite;
+    TDocLayer *composite =
+        view.LayerAdd(TLayerType::Composite, float(c.x()), float(c.y()), float(c.width()), float(c.height()));
+    composite->CompositeTile = TileLayout(AOptions.TileText);
     composite->RotationRnd = 0;
     composite->SizeRnd = 0;
-    const QString path = ADir.filePath("school.KvLayout");
+    composite->SetCaption("Class");
+    const QString path = ADir.filePath(AOptions.FileName);
     return view.SaveToFile(path) ? path : QString();
 }
 
 struct TPerson
 {
+    TPerson(QString AFolder, QString AFile, QString AGrade, QString ALast, QString AFirst, QString AHomeroom,
+            QString ATeacher, QString ADepartment, QString ATitle)
+        : Folder(std::move(AFolder)), File(std::move(AFile)), Grade(std::move(AGrade)), Last(std::move(ALast)),
+          First(std::move(AFirst)), Homeroom(std::move(AHomeroom)), Teacher(std::move(ATeacher)),
+          Department(std::move(ADepartment)), Title(std::move(ATitle))
+    {
+    }
     QString Folder, File, Grade, Last, First, Homeroom, Teacher, Department, Title;
     QSize PhotoSize = QSize(840, 480); // 450 DPI in the frame at the largest cell
     QString DiskFile;                  // the name on disk, when it differs in case
@@ -146,14 +181,14 @@ inline QString WriteSchool(const QDir &ADir, const QList<TPerson> &APersons, con
 }
 
 // The cells of a page's composite for ACount persons, in page units.
-inline QList<QRectF> Cells(int ACount)
+inline QList<QRectF> Cells(int ACount, const QRectF &AComposite = CComposite)
 {
     TComposer grid;
-    grid.UpdateItems(ACount, ACount, float(CComposite.width()), float(CComposite.height()), float(CTileW / CTileH),
+    grid.UpdateItems(ACount, ACount, float(AComposite.width()), float(AComposite.height()), float(CTileW / CTileH),
                      TComposerAlign::Center, TComposerAlign::Center);
     QList<QRectF> cells;
     for (int i = 0; i < grid.Count(); ++i)
-        cells.append(grid.Items(i).AsRectF().translated(CComposite.topLeft()));
+        cells.append(grid.Items(i).AsRectF().translated(AComposite.topLeft()));
     return cells;
 }
 

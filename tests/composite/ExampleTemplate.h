@@ -2,6 +2,7 @@
 // The bundled class composite example, built with the engine's own model so that the
 // committed file always reads back as this program writes it. examples/make-example.sh
 // writes it; ExampleTest checks that the committed and embedded copies match.
+#include <QRectF>
 #include <QString>
 
 #include "document/DocHelper.h"
@@ -30,20 +31,28 @@ inline void AddTilePhoto(TDocView &ATile, float APhotoH)
     photo->Stroke.Thickness = 2;
 }
 
-// A centred line of Arial across the tile.
-inline TDocLayer *AddTileText(TDocView &ATile, const QString &ACaption, const QString &AText, float AY, float AH,
-                              float AFontSize, TAlphaColor AColor)
+// A line of Arial, centred upright.
+inline TDocLayer *AddText(TDocView &AView, const QString &ACaption, const QString &AText, const QRectF &ABounds,
+                          float AFontSize, TAlphaColor AColor, TTextAlign AAlign = TTextAlign::Center)
 {
-    TDocLayer *text = ATile.LayerAdd(TLayerType::Text, 25, AY, 550, AH);
+    TDocLayer *text = AView.LayerAdd(TLayerType::Text, float(ABounds.x()), float(ABounds.y()), float(ABounds.width()),
+                                     float(ABounds.height()));
     text->SetCaption(ACaption);
     text->Hash = ACaption.toLower();
     text->Text = AText;
     text->FontName = QStringLiteral("Arial");
     text->FontSize = AFontSize;
     text->Fill = TBrush(TBrushKind::Solid, AColor);
-    text->TextAlignH = TTextAlign::Center;
+    text->TextAlignH = AAlign;
     text->TextAlignV = TTextAlign::Center;
     return text;
+}
+
+// A centred line across the tile.
+inline TDocLayer *AddTileText(TDocView &ATile, const QString &ACaption, const QString &AText, float AY, float AH,
+                              float AFontSize, TAlphaColor AColor)
+{
+    return AddText(ATile, ACaption, AText, QRectF(25, AY, 550, AH), AFontSize, AColor);
 }
 
 // One tile: the photo filling a frame, the name from the file name below it.
@@ -70,15 +79,8 @@ inline void MakeClassComposite(TDocView &AView)
     AView.Placeholders =
         TDocHelper::DefaultPlaceHolders() + QStringLiteral("School=Lincoln Elementary School\r\n");
 
-    TDocLayer *title = AView.LayerAdd(TLayerType::Text, 120, 70, CPageW - 240, 230);
-    title->SetCaption(QStringLiteral("Title"));
-    title->Hash = QStringLiteral("title");
-    title->Text = QStringLiteral("<b>[School]</b> - Class 4b");
-    title->FontName = QStringLiteral("Arial");
-    title->FontSize = 36;
-    title->Fill = TBrush(TBrushKind::Solid, 0xFF1F2A44);
-    title->TextAlignH = TTextAlign::Center;
-    title->TextAlignV = TTextAlign::Center;
+    AddText(AView, QStringLiteral("Title"), QStringLiteral("<b>[School]</b> - Class 4b"),
+            QRectF(120, 70, CPageW - 240, 230), 36, 0xFF1F2A44);
 
     TDocLayer *rule = AView.LayerAdd(TLayerType::Rectangle, 120, 315, CPageW - 240, 10);
     rule->SetCaption(QStringLiteral("Rule"));
@@ -95,33 +97,45 @@ inline void MakeClassComposite(TDocView &AView)
     composite->SizeRnd = 0;
 }
 
-// One tile of the school example: the photo, the name and the staff title from the
-// school's data below it.
+// One tile of the school example: the photo, the person's name and a staff member's
+// title from the school's data below it, large enough that a class of 30 on the page
+// prints its names above 6 pt.
 inline QString SchoolTileLayout()
 {
     TDocView tile;
-    AddTilePhoto(tile, 620);
-    AddTileText(tile, QStringLiteral("Name"), QStringLiteral("[FirstName] [LastName]"), 655, 80, 11, 0xFF1F2A44);
-    AddTileText(tile, QStringLiteral("Title"), QStringLiteral("<i>[Title]</i>"), 735, 50, 8, 0xFF5A6675);
+    AddTilePhoto(tile, 610);
+    AddTileText(tile, QStringLiteral("Name"), QStringLiteral("[FirstName] [LastName]"), 645, 85, 16, 0xFF1F2A44);
+    AddTileText(tile, QStringLiteral("Title"), QStringLiteral("<i>[Title]</i>"), 730, 60, 14, 0xFF5A6675);
     return tile.SaveToText(false, false);
 }
 
-// The school example: the class composite with the group's name and teacher in the
-// title and the names taken from the school's data file.
+// The school example for kavora-render school: the class composite with the school's
+// name over the group and its teachers, the names from the data file, and a line
+// naming those without a photo. School is declared without a value: a run that does
+// not set it is told so.
 inline void MakeSchoolComposite(TDocView &AView)
 {
     MakeClassComposite(AView);
-    AView.Notes = QStringLiteral("School composite example: kavora-render school makes one page per class from "
-                                 "a portrait index (index.txt) or a CSV file; set School.");
+    AView.Notes = QStringLiteral("School composite example: kavora-render school makes one page per group from a "
+                                 "portrait index (index.txt) or a CSV file; set School.");
+    AView.Placeholders = TDocHelper::DefaultPlaceHolders() + QStringLiteral("School\r\n");
     for (int i = 0; i < AView.LayerCount(); ++i) {
         TDocLayer *layer = AView.GetLayers(i);
-        if (layer->Hash == QLatin1String("title"))
-            layer->Text = QStringLiteral("<b>[School]</b> - [Group] - [Teacher]");
-        else if (layer->Hash == QLatin1String("class")) {
+        if (layer->Hash == QLatin1String("title")) {
+            layer->Text = QStringLiteral("<b>[School]</b>");
+            layer->SetBounds(120, 50, CPageW - 240, 180);
+        } else if (layer->Hash == QLatin1String("rule")) {
+            layer->SetY(350);
+        } else if (layer->Hash == QLatin1String("class")) {
+            layer->SetBounds(120, 390, CPageW - 240, CPageH - 390 - 190);
             layer->CompositeTile = SchoolTileLayout();
             layer->ImageOrder = TDocCompImageOrder::Sequential;
         }
     }
+    AddText(AView, QStringLiteral("Group"), QStringLiteral("[Group] - [Teachers]"), QRectF(120, 230, CPageW - 240, 110),
+            22, 0xFF3A4660);
+    AddText(AView, QStringLiteral("Not pictured"), QStringLiteral("<i>[NotPicturedLine]</i>"),
+            QRectF(120, CPageH - 170, CPageW - 240, 90), 13, 0xFF5A6675, TTextAlign::Leading);
 }
 
 } // namespace KvExample
