@@ -25,7 +25,11 @@ struct EBadModel
 class TReader
 {
 public:
-    TReader(const uchar *AData, qint64 ASize) : FPos(AData), FEnd(AData + ASize) {}
+    TReader(const uchar *AData, qint64 ASize) : FPos(AData), FEnd(AData + ASize)
+    {
+        for (int e = CMinExponent; e <= CMaxExponent; ++e)
+            FPowers[e - CMinExponent] = std::ldexp(1.0, e);
+    }
 
     quint64 Unsigned()
     {
@@ -56,6 +60,10 @@ public:
         const qint64 exponent = Signed();
         if (exponent >= 32000 || exponent < -32768) // infinities and NaN
             throw EBadModel();
+        // A mantissa of a float has 24 bits: its product with a power of two is exact in
+        // double precision, as ldexp would give it, at a fraction of the cost.
+        if (exponent >= CMinExponent && exponent <= CMaxExponent && std::abs(mantissa) < (qint64(1) << 53))
+            return float(double(mantissa) * FPowers[exponent - CMinExponent]);
         return float(std::ldexp(double(mantissa), int(exponent)));
     }
 
@@ -98,8 +106,10 @@ private:
         return v;
     }
 
+    static constexpr int CMinExponent = -200, CMaxExponent = 200;
     const uchar *FPos;
     const uchar *FEnd;
+    double FPowers[CMaxExponent - CMinExponent + 1];
 };
 
 bool IsPowerOfTwo(size_t A)
