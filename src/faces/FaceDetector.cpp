@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,12 +40,24 @@ const dlib::frontal_face_detector &Prototype()
     return detector;
 }
 
-// Detecting keeps scratch state in the detector: one copy per thread.
-dlib::frontal_face_detector &Detector()
+// Which of the detector's five filters a look uses: the one for faces looking at the
+// camera (portraits; at about half the cost), or all (also faces turned or tilted).
+enum class TFilters { Front, All };
+
+// Detecting keeps scratch state in the detector: one copy per thread and kind.
+dlib::frontal_face_detector &Detector(TFilters AFilters)
 {
-    thread_local std::unique_ptr<dlib::frontal_face_detector> detector;
-    if (!detector)
-        detector = std::make_unique<dlib::frontal_face_detector>(Prototype());
+    thread_local std::unique_ptr<dlib::frontal_face_detector> detectors[2];
+    std::unique_ptr<dlib::frontal_face_detector> &detector = detectors[int(AFilters)];
+    if (!detector) {
+        const dlib::frontal_face_detector &all = Prototype();
+        if (AFilters == TFilters::All)
+            detector = std::make_unique<dlib::frontal_face_detector>(all);
+        else
+            detector = std::make_unique<dlib::frontal_face_detector>(
+                all.get_scanner(), all.get_overlap_tester(),
+                std::vector<dlib::frontal_face_detector::feature_vector_type>{all.get_w(0)});
+    }
     return *detector;
 }
 
@@ -69,8 +82,9 @@ QImage Reduced(const QImage &AImage, int ALongSide)
                          Qt::SmoothTransformation);
 }
 
-// One look at AUpright reduced to ALongSide; nothing in the result but the faces.
-TFaceInfo Look(const QImage &AUpright, const QSize &AFullSize, int ALongSide, const QString &ALandmarkModel)
+// One look at AUpright reduced to ALongSide.
+TFaceInfo Look(const QImage &AUpright, const QSize &AFullSize, int ALongSide, TFilters AFilters,
+               const QString &ALandmarkModel)
 {
     const QImage gray = Reduced(AUpright, ALongSide).convertToFormat(QImage::Format_Grayscale8);
     dlib::array2d<unsigned char> pixels(gray.height(), gray.width());
@@ -78,7 +92,7 @@ TFaceInfo Look(const QImage &AUpright, const QSize &AFullSize, int ALongSide, co
         std::copy_n(gray.constScanLine(y), gray.width(), &pixels[y][0]);
 
     std::vector<dlib::rect_detection> found;
-    Detector()(pixels, found);
+    Detector(AFilters)(pixels, found);
     TFaceInfo info;
     info.PictureSize = AFullSize;
     const dlib::rect_detection *largest = nullptr;
@@ -172,6 +186,31 @@ QImage DecodeUpright(const QString &AFilename, int ALongSide, QSize &AFullUprigh
     return image;
 }
 
+// The first look: the picture at the detect size, for faces looking at the camera.
+// Where it finds none, the second: all filters, at twice the size where the picture
+// (AFiner, asked for a long side) has it.
+TFaceInfo Looks(const QImage &AFirst, const QSize &AFullSize, const TFaceDetectOptions &AOptions,
+                const std::function<QImage(int)> &AFiner)
+{
+    TFaceInfo info;
+    info.PictureSize = AFullSize;
+    if (AFirst.isNull() || AFullSize.isEmpty() || AOptions.DetectSize < 1)
+        return info;
+    const int first = std::min(AOptions.DetectSize, LongSide(AFirst.size()));
+    info = Look(AFirst, AFullSize, first, TFilters::Front, AOptions.LandmarkModel);
+    if (info.HasFace())
+        return info;
+    int second = std::min(2 * AOptions.DetectSize, LongSide(AFullSize));
+    QImage image = AFirst;
+    if (second > CSecondLookGain * first) {
+        image = AFiner(second);
+        second = std::min(second, LongSide(image.size()));
+    } else {
+        second = first;
+    }
+    return Look(image, AFullSize, second, TFilters::All, AOptions.LandmarkModel);
+}
+
 } // namespace
 
 QString TFaceDetectOptions::InstalledLandmarkModel()
@@ -187,46 +226,27 @@ QString TFaceDetectOptions::Signature() const
         const QFileInfo model(LandmarkModel);
         landmarks = QStringLiteral("landmarks:%1:%2").arg(model.fileName()).arg(model.size());
     }
-    return QStringLiteral("dlib-hog %1/%2 %3").arg(DetectSize).arg(2 * DetectSize).arg(landmarks);
+    return QStringLiteral("dlib-hog front %1, all %2; %3").arg(DetectSize).arg(2 * DetectSize).arg(landmarks);
 }
 
 TFaceInfo TFaceDetector::Detect(const QImage &AUpright, const QSize &AFullSize, const TFaceDetectOptions &AOptions)
 {
-    TFaceInfo info;
-    info.PictureSize = AFullSize;
-    if (AUpright.isNull() || AFullSize.isEmpty() || AOptions.DetectSize < 1)
-        return info;
-    const int size = std::min(AOptions.DetectSize, LongSide(AUpright.size()));
-    info = Look(AUpright, AFullSize, size, AOptions.LandmarkModel);
-    if (!info.HasFace() && LongSide(AUpright.size()) > CSecondLookGain * size)
-        info = Look(AUpright, AFullSize, std::min(2 * AOptions.DetectSize, LongSide(AUpright.size())),
-                    AOptions.LandmarkModel);
-    return info;
+    return Looks(AUpright, AFullSize, AOptions, [&](int) { return AUpright; });
 }
 
 TFaceInfo TFaceDetector::DetectFile(const QString &AFilename, const TFaceDetectOptions &AOptions,
                                     const QImage &AUpright)
 {
-    const int first = AOptions.DetectSize;
     QSize full;
     QImage image = AUpright;
-    if (image.isNull() || LongSide(image.size()) < first) {
-        image = DecodeUpright(AFilename, first, full);
+    if (image.isNull() || LongSide(image.size()) < AOptions.DetectSize) {
+        image = DecodeUpright(AFilename, AOptions.DetectSize, full);
     } else {
         const QSize stored = QImageReader(AFilename).size();
         full = stored.isValid() ? TuPhotoOrientation::UprightSize(stored, TuPhotoOrientation::OfFile(AFilename))
                                 : image.size();
     }
-    TFaceInfo info;
-    info.PictureSize = full;
-    if (full.isEmpty() || first < 1)
-        return info;
-    info = Look(image, full, std::min(first, LongSide(image.size())), AOptions.LandmarkModel);
-    const int second = std::min(2 * first, LongSide(full));
-    if (!info.HasFace() && second > CSecondLookGain * std::min(first, LongSide(image.size()))) {
-        if (LongSide(image.size()) < second)
-            image = DecodeUpright(AFilename, second, full);
-        info = Look(image, full, std::min(second, LongSide(image.size())), AOptions.LandmarkModel);
-    }
-    return info;
+    return Looks(image, full, AOptions, [&](int ALongSide) {
+        return LongSide(image.size()) >= ALongSide ? image : DecodeUpright(AFilename, ALongSide, full);
+    });
 }

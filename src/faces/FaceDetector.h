@@ -10,9 +10,10 @@
 
 struct TFaceDetectOptions
 {
-    // Long side of the picture the detector looks at first. Faces smaller than about
-    // 80 pixels there are missed, so a picture without a face is looked at once more
-    // at twice the size (as far as the decode allows).
+    // Long side of the picture the detector looks at first, for faces looking at the
+    // camera. Faces smaller than about 80 pixels there are missed, so a picture without
+    // such a face is looked at once more, at twice the size (as far as the decode
+    // allows) and also for faces turned aside or tilted.
     int DetectSize = 400;
     // The landmark model file; empty: eyes and chin estimated from the face's box.
     QString LandmarkModel = InstalledLandmarkModel();

@@ -1,6 +1,8 @@
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <dlib/image_processing/frontal_face_detector.h>
 #include <dlib/image_processing/shape_predictor.h>
@@ -173,4 +175,26 @@ TEST_F(FaceDetector, ABrokenLandmarkModelIsAnError)
         EXPECT_THROW(TFaceDetector::Detect(KvFaces::PortraitPhoto(QSize(400, 600), 1.6, {-230, 0}), QSize(400, 600), options),
                      EKvError);
     }
+}
+
+TEST_F(FaceDetector, ThreadsDetectAtOnceAndAgreeWithOneAlone)
+{
+    // Tile preparation detects on its decoding threads.
+    QStringList files;
+    for (int i = 0; i < 4; ++i)
+        files << Write(QStringLiteral("t%1.jpg").arg(i),
+                       KvFaces::Jpeg(KvFaces::PortraitPhoto(QSize(400, 600), 1.5 + 0.1 * i, {-200.0 + 10 * i, 40})));
+    QList<QJsonObject> alone;
+    for (const QString &f : files)
+        alone << TFaceDetector::DetectFile(f, TFaceDetectOptions()).ToJson();
+    QList<QJsonObject> together(files.size());
+    std::vector<std::thread> threads;
+    for (int i = 0; i < files.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round)
+                together[i] = TFaceDetector::DetectFile(files[i], TFaceDetectOptions()).ToJson();
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(together, alone);
 }
