@@ -12,6 +12,7 @@
 
 #include "document/Brush.h"
 #include "document/DocElement.h"
+#include "faces/FaceAlign.h"
 #include "global/Types.h"
 #include "team/TeamBuilder.h"
 
@@ -117,6 +118,10 @@ public:
     TDocImageCropMode ImageCropMode = TDocImageCropMode::None;
     TBmpPaintMode ImagePaintMode = TBmpPaintMode::Stretch;
     float ImageScale = 0;
+    // "Align the face": the photo is scaled and placed by the face found in it, the
+    // paint mode, alignments, deltas and scale standing in where no face is found.
+    bool FaceAlign = false;
+    TFaceAlignParams FaceParams;
     // Name of the container item that holds this layer's stored image.
     QString FilenameContainer;
     QImage Bitmap; // the decoded image
