@@ -238,6 +238,11 @@ QSizeF TDocLayerTeam::TeamDocumentSize() const
     return QSizeF(DocView->Document()->Width(), DocView->Document()->Height());
 }
 
+bool TDocLayerTeam::TeamUprightByTag() const
+{
+    return DocView && DocView->AutoOrient;
+}
+
 void TDocLayerTeam::TeamRepaint()
 {
     if (DocView)

@@ -185,6 +185,7 @@ public:
     QSizeF TeamLayerSize() const override;
     QSizeF TeamDocumentSize() const override;
     void TeamRepaint() override;
+    bool TeamUprightByTag() const override;
 
 protected:
     // The builder's settings, read with one recalculation at the end; AOnlyAppearance

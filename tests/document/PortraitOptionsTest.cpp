@@ -1,8 +1,11 @@
 // "Upright by the camera's tag" (a document key) and "Align the face" with its three
 // shares (image layer keys): written only while on, so that layouts without them read
 // and write as before.
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FaceFixtures.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "global/Errors.h"
@@ -83,4 +86,26 @@ TEST(PortraitOptions, MalformedValuesAreErrors)
         bad.replace(QLatin1String(from), QLatin1String(to));
         EXPECT_THROW(photo->LoadFromText(bad, false, true), EKvError) << to;
     }
+}
+
+TEST(PortraitOptions, TeamPersonsStandAsTheirCameraTagSays)
+{
+    // A person photographed upright (portrait), stored turned with EXIF 6.
+    QImage upright(60, 120, QImage::Format_RGB32);
+    upright.fill(Qt::darkGreen);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("person.jpg"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(KvFaces::WithOrientation(KvFaces::Jpeg(KvFaces::StoredFor(upright, 6)), 6));
+    out.close();
+
+    TDocView view;
+    view.InitDocument(1000, 800, true, false);
+    TDocLayer *team = view.LayerAdd(TLayerType::Team, 0, 0, 1000, 800);
+    ASSERT_TRUE(team->kxTB->AddPerson(file));
+    EXPECT_EQ(team->kxTB->Person(0)->bmOriginal.size(), QSize(60, 120));
+    view.AutoOrient = false;
+    ASSERT_TRUE(team->kxTB->AddPerson(file));
+    EXPECT_EQ(team->kxTB->Person(1)->bmOriginal.size(), QSize(120, 60));
 }
