@@ -77,4 +77,49 @@ bool FaceInDrawing(const TFaceInfo &AInfo, int AExifNotApplied, const QSizeF &AD
     return Positive(AFace.HeadHeight);
 }
 
+TFaceFraming Frame(const TFaceInfo &AInfo, int AExifNotApplied, const QSizeF &ADrawnSize, const QSizeF &AFrame,
+                   const TFaceAlignParams &AParams, double AFrameHeightInches, double AMinDpi)
+{
+    TFaceFraming framing;
+    framing.Faces = AInfo.FaceCount;
+    TFaceGeometry face;
+    if (!FaceInDrawing(AInfo, AExifNotApplied, ADrawnSize, face)) {
+        framing.Findings << TFaceFinding::NoFace;
+        return framing;
+    }
+    if (AInfo.FaceCount > 1)
+        framing.Findings << TFaceFinding::SeveralFaces;
+    framing.Placement = Place(AFrame, ADrawnSize, face, AParams);
+    if (!framing.Placement.IsValid())
+        return framing;
+    if (framing.Placement.TooLarge)
+        framing.Findings << TFaceFinding::TooLarge;
+    else if (framing.Placement.NearEdge)
+        framing.Findings << TFaceFinding::NearEdge;
+    framing.Dpi = framing.Placement.EffectiveDpi(AFrameHeightInches);
+    if (framing.Dpi > 0 && framing.Dpi < AMinDpi)
+        framing.Findings << TFaceFinding::LowResolution;
+    return framing;
+}
+
+QString FindingText(TFaceFinding AFinding, int AFaces, double ADpi)
+{
+    switch (AFinding) {
+    case TFaceFinding::NoFace: return QStringLiteral("no face found");
+    case TFaceFinding::SeveralFaces: return QStringLiteral("%1 faces found, the largest used").arg(AFaces);
+    case TFaceFinding::TooLarge: return QStringLiteral("face too large for this frame");
+    case TFaceFinding::NearEdge: return QStringLiteral("face too close to the edge for this frame");
+    case TFaceFinding::LowResolution: return QStringLiteral("face framed at %1 DPI in print").arg(qRound(ADpi));
+    }
+    return QString();
+}
+
 } // namespace TuFaceAlign
+
+QString TFaceFraming::Text() const
+{
+    QStringList parts;
+    for (TFaceFinding f : Findings)
+        parts << TuFaceAlign::FindingText(f, Faces, Dpi);
+    return parts.join(QStringLiteral("; "));
+}

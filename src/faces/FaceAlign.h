@@ -3,8 +3,10 @@
 // head the same size, the eyes on one line, the face at one place across. The picture
 // always covers the whole frame; where the asked placement would leave part of the
 // frame empty, the nearest placement that covers it is taken and said so.
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include "faces/FaceInfo.h"
 
@@ -39,6 +41,23 @@ struct TFacePlacement
     double EffectiveDpi(double AFrameHeightInches) const;
 };
 
+// What is worth telling about a photo framed by its face.
+enum class TFaceFinding { NoFace, SeveralFaces, TooLarge, NearEdge, LowResolution };
+
+// A photo framed by its face: the placement when there is a face to frame by, and the
+// findings.
+struct TFaceFraming
+{
+    TFacePlacement Placement; // invalid: no upright face; the photo is placed as usual
+    QList<TFaceFinding> Findings;
+    int Faces = 0;            // how many faces were found
+    double Dpi = 0;           // the placement's picture pixels per printed inch (0: not known)
+
+    bool Aligned() const { return Placement.IsValid(); }
+    // The findings in a few words each, joined by "; ".
+    QString Text() const;
+};
+
 namespace TuFaceAlign {
 
 // Shifts up to this share of the frame are not worth a finding.
@@ -55,5 +74,16 @@ TFacePlacement Place(const QSizeF &AFrame, const QSizeF &APicture, const TFaceGe
 // tag AExifNotApplied is not applied. False when the face does not stand upright in
 // the drawing (a photo drawn turned) or AInfo holds no face.
 bool FaceInDrawing(const TFaceInfo &AInfo, int AExifNotApplied, const QSizeF &ADrawnSize, TFaceGeometry &AFace);
+
+// AInfo's picture drawn at ADrawnSize (its full-size pixels, turned as drawn; see
+// FaceInDrawing) framed by the face in a frame of AFrame units that prints
+// AFrameHeightInches high (0: not known): the placement and the findings, a
+// resolution below AMinDpi among them.
+TFaceFraming Frame(const TFaceInfo &AInfo, int AExifNotApplied, const QSizeF &ADrawnSize, const QSizeF &AFrame,
+                   const TFaceAlignParams &AParams, double AFrameHeightInches, double AMinDpi);
+
+// "no face found", "3 faces found, the largest used", "face too large for this frame",
+// "face too close to the edge for this frame", "face framed at 142 DPI in print".
+QString FindingText(TFaceFinding AFinding, int AFaces, double ADpi);
 
 } // namespace TuFaceAlign

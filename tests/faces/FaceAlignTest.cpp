@@ -99,3 +99,52 @@ TEST(FaceAlign, TheFaceFollowsThePictureAsDrawn)
     info.FaceCount = 0;
     EXPECT_FALSE(TuFaceAlign::FaceInDrawing(info, 1, QSizeF(400, 600), face));
 }
+
+TEST(FaceAlign, FramingTellsWhatWasFound)
+{
+    // A 1200 x 1800 picture, the face's eyes at 600, its chin 250 below them; framed
+    // in 300 x 400 units printed 2 inches high.
+    const auto face = [](int ACount, double AEyeY, double ACentreX, double AHead) {
+        TFaceInfo info;
+        info.PictureSize = QSize(1200, 1800);
+        info.FaceCount = ACount;
+        info.EyeLeft = QPointF(ACentreX - 50, AEyeY);
+        info.EyeRight = QPointF(ACentreX + 50, AEyeY);
+        info.Chin = QPointF(ACentreX, AEyeY + AHead / 2);
+        return info;
+    };
+    struct TCase
+    {
+        const char *Name;
+        TFaceInfo Info;
+        int Exif;
+        double MinDpi;
+        QList<TFaceFinding> Findings;
+        bool Aligned;
+        const char *Text;
+    } cases[] = {
+        {"one face", face(1, 600, 600, 500), 1, 200, {}, true, ""},
+        {"none", face(0, 600, 600, 500), 1, 200, {TFaceFinding::NoFace}, false, "no face found"},
+        {"drawn turned", face(1, 600, 600, 500), 6, 200, {TFaceFinding::NoFace}, false, "no face found"},
+        {"three faces", face(3, 600, 600, 500), 1, 200, {TFaceFinding::SeveralFaces}, true,
+         "3 faces found, the largest used"},
+        {"too large", face(1, 600, 600, 1800), 1, 200, {TFaceFinding::TooLarge}, true, "face too large for this frame"},
+        {"near the edge", face(2, 600, 100, 500), 1, 200, {TFaceFinding::SeveralFaces, TFaceFinding::NearEdge}, true,
+         "2 faces found, the largest used; face too close to the edge for this frame"},
+        // 1000 picture pixels over 2 inches: 500 DPI.
+        {"too few pixels", face(1, 600, 600, 500), 1, 600, {TFaceFinding::LowResolution}, true,
+         "face framed at 500 DPI in print"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QSizeF drawn = c.Exif == 6 ? QSizeF(1800, 1200) : QSizeF(1200, 1800);
+        const TFaceFraming framing =
+            TuFaceAlign::Frame(c.Info, c.Exif, drawn, {300, 400}, TFaceAlignParams(), 2, c.MinDpi);
+        EXPECT_EQ(framing.Findings, c.Findings);
+        EXPECT_EQ(framing.Aligned(), c.Aligned);
+        EXPECT_EQ(framing.Text(), QString::fromUtf8(c.Text));
+        if (c.Aligned) {
+            EXPECT_NEAR(framing.Dpi, framing.Placement.Source.height() / 2, 1e-9);
+        }
+    }
+}
