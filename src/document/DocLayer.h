@@ -125,6 +125,12 @@ public:
     // Name of the container item that holds this layer's stored image.
     QString FilenameContainer;
     QImage Bitmap; // the decoded image
+    // What the picture's file says and holds: its orientation tag, whether Bitmap was
+    // turned by it, and (while FaceAlign) the faces found, in pixels of the upright
+    // picture (PictureSize empty: not looked for yet).
+    int BitmapExif = 1;
+    bool BitmapUpright = false;
+    TFaceInfo BitmapFace;
 
 protected:
     void SaveImageGroup(TStringList &ASL) const;
@@ -132,6 +138,13 @@ protected:
 
     QString FFileName;
     QString FBitmapFilename; // resolved name the bitmap was last loaded from
+
+private:
+    // The bitmap was turned otherwise than the document now asks.
+    bool OrientationStale() const;
+    // Finds the faces of Bitmap into BitmapFace; AFile, when the picture is that file
+    // on disk, keeps them in the face cache.
+    void FindFaces(const QString &AFile);
 };
 
 class TDocLayerComposite : public TDocLayerImage

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTransform>
 #include <QtEndian>
 
@@ -121,5 +122,32 @@ inline QImage StoredFor(const QImage &AUpright, int AExif)
     default: return AUpright;
     }
 }
+
+// While one lives, the face cache ($XDG_CACHE_HOME/Kavora/faces) is a folder of the
+// test's own, empty at first.
+class TScopedCacheFolder
+{
+public:
+    TScopedCacheFolder() : FOld(qgetenv("XDG_CACHE_HOME")), FHad(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    {
+        (void)Portrait(); // found in the real cache folder first
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(FDir.path()));
+    }
+    ~TScopedCacheFolder()
+    {
+        if (FHad)
+            qputenv("XDG_CACHE_HOME", FOld);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
+    TScopedCacheFolder(const TScopedCacheFolder &) = delete;
+    TScopedCacheFolder &operator=(const TScopedCacheFolder &) = delete;
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOld;
+    bool FHad;
+};
 
 } // namespace KvFaces
