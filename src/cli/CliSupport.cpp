@@ -2,9 +2,11 @@
 
 #include "TerminalBar.h"
 
+#include "composite/CompositeTiles.h"
 #include "document/DocView.h"
 #include "render/ImageExport.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
@@ -99,31 +101,61 @@ int ReportPhotoProblems(const QList<TuCompositeTiles::TPhotoProblem> &AProblems,
 {
     using TKind = TuCompositeTiles::TPhotoProblem::TKind;
     QStringList named;
+    int bad = 0;
     for (const TuCompositeTiles::TPhotoProblem &p : AProblems) {
         const QString id = QString::number(int(p.Kind)) + p.File;
         if (named.contains(id))
             continue;
         named.append(id);
+        const QString name = QFileInfo(p.File).fileName();
+        QString text;
+        switch (p.Kind) {
+        case TKind::Unreadable:
+            text = QStringLiteral("photo \"%1\" cannot be read, its tile shows \"photo not available\": %2")
+                       .arg(p.File, p.Reason);
+            break;
+        case TKind::Damaged:
+            text = QStringLiteral("photo \"%1\" is damaged, drawn as far as it decodes: %2").arg(p.File, p.Reason);
+            break;
+        case TKind::Turned:
+            text = QStringLiteral("%1 is stored rotated (EXIF %2); use --auto-orient").arg(name, p.Reason);
+            break;
+        case TKind::Face:
+            text = QStringLiteral("%1: %2").arg(name, p.Reason);
+            break;
+        }
+        if (p.Kind != TKind::Face)
+            ++bad;
         Out().flush();
-        Err() << "kavora-render: " << APrefix
-              << OneLine(p.Kind == TKind::Unreadable
-                             ? QStringLiteral("photo \"%1\" cannot be read, its tile shows \"photo not available\": %2")
-                             : QStringLiteral("photo \"%1\" is damaged, drawn as far as it decodes: %2"))
-                     .arg(p.File, p.Reason)
-              << Qt::endl;
+        Err() << "kavora-render: " << APrefix << OneLine(text) << Qt::endl;
     }
-    return int(named.size());
+    return bad;
 }
 
 QString PhotoProblemSummary(const QList<TuCompositeTiles::TPhotoProblem> &AProblems)
 {
     using TKind = TuCompositeTiles::TPhotoProblem::TKind;
     QString text;
-    if (const qsizetype n = TuCompositeTiles::ProblemFiles(AProblems, TKind::Unreadable).size())
-        text += QStringLiteral(", %1 unreadable").arg(n);
-    if (const qsizetype n = TuCompositeTiles::ProblemFiles(AProblems, TKind::Damaged).size())
-        text += QStringLiteral(", %1 damaged").arg(n);
+    const struct
+    {
+        TKind Kind;
+        const char *Words;
+    } counts[] = {{TKind::Unreadable, "unreadable"},
+                  {TKind::Damaged, "damaged"},
+                  {TKind::Turned, "stored rotated"},
+                  {TKind::Face, "with face findings"}};
+    for (const auto &c : counts)
+        if (const qsizetype n = TuCompositeTiles::ProblemFiles(AProblems, c.Kind).size())
+            text += QStringLiteral(", %1 %2").arg(n).arg(QLatin1String(c.Words));
     return text;
+}
+
+void ApplyPortraitOptions(TDocView &AView, bool AAutoOrient, bool AFaceAlign)
+{
+    if (AAutoOrient)
+        AView.AutoOrient = true;
+    if (AFaceAlign)
+        TuCompositeTiles::SetTileFaceAlign(AView, true);
 }
 
 int WriteCompositePage(TDocView &AView, const TuCompositePage::TPageInput &AInput, const QString &ALayoutName,
@@ -136,7 +168,8 @@ int WriteCompositePage(TDocView &AView, const TuCompositePage::TPageInput &AInpu
     AResult = TuCompositePage::Render(AView, input, &progress);
     const int bad = ReportPhotoProblems(AResult.Problems);
     if (AStrict && bad > 0)
-        return Fail(QStringLiteral("%1 photo file(s) unreadable or damaged; --strict writes nothing").arg(bad));
+        return Fail(QStringLiteral("%1 photo file(s) unreadable, damaged or stored rotated; --strict writes nothing")
+                        .arg(bad));
     if (AResult.Page.isNull())
         return Fail(QStringLiteral("the page of \"%1\" has no area").arg(ALayoutName));
     TuImageExport::SaveToFile(AResult.Page, AOutput, AQuality, AView.DPI());

@@ -1,5 +1,6 @@
 // kavora-render composite TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg]
-//                         [--set Name=Value ...] [--quality N] [--strict]
+//                         [--set Name=Value ...] [--quality N] [--strict] [--auto-orient]
+//                         [--face-align]
 #include "RenderCli.h"
 
 #include "composite/CompositePage.h"
@@ -30,6 +31,8 @@ int CmdComposite(const QStringList &AArgs)
     QString output;
     int quality = TuImageExport::DefaultJpegQuality;
     bool strict = false;
+    bool autoOrient = false;
+    bool faceAlign = false;
     bool options = true;
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
         const QString &a = AArgs.at(i);
@@ -37,6 +40,10 @@ int CmdComposite(const QStringList &AArgs)
             options = false;
         } else if (options && a == QLatin1String("--strict")) {
             strict = true;
+        } else if (options && a == QLatin1String("--auto-orient")) {
+            autoOrient = true;
+        } else if (options && a == QLatin1String("--face-align")) {
+            faceAlign = true;
         } else if (options && (a == QLatin1String("--set") || a == QLatin1String("--quality") ||
                                a == QLatin1String("--photos") || a == QLatin1String("--out"))) {
             if (i + 1 >= AArgs.size())
@@ -102,6 +109,7 @@ int CmdComposite(const QStringList &AArgs)
         composites += view.GetLayers(i)->LayerType() == TLayerType::Composite ? 1 : 0;
     if (composites == 0)
         return Fail(QStringLiteral("\"%1\" has no composite layer").arg(templateName));
+    ApplyPortraitOptions(view, autoOrient, faceAlign);
 
     // The --set values are merged after the layout's own list.
     TuCompositePage::TPageInput input;

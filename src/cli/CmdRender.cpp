@@ -1,4 +1,5 @@
 // kavora-render render LAYOUT.KvLayout OUT.jpg|OUT.png [--set Name=Value ...] [--quality N] [--strict]
+//                      [--auto-orient]
 #include "RenderCli.h"
 
 #include "composite/Examples.h"
@@ -16,6 +17,7 @@ int CmdRender(const QStringList &AArgs)
     QStringList sets;
     int quality = TuImageExport::DefaultJpegQuality;
     bool strict = false;
+    bool autoOrient = false;
     bool options = true;
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
         const QString &a = AArgs.at(i);
@@ -23,6 +25,8 @@ int CmdRender(const QStringList &AArgs)
             options = false;
         } else if (options && a == QLatin1String("--strict")) {
             strict = true;
+        } else if (options && a == QLatin1String("--auto-orient")) {
+            autoOrient = true;
         } else if (options && (a == QLatin1String("--set") || a == QLatin1String("--quality"))) {
             if (i + 1 >= AArgs.size())
                 return UsageError("render", QStringLiteral("%1 needs a value").arg(a));
@@ -57,6 +61,7 @@ int CmdRender(const QStringList &AArgs)
     TDocView view;
     if (!LoadLayout(view, files.at(0)))
         return ExitFailure;
+    ApplyPortraitOptions(view, autoOrient, false);
     // The --set values are merged after the layout's own list; the composites' tiles
     // are prepared from the photos the layout lists.
     TuCompositePage::TPageInput input;

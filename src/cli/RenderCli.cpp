@@ -36,7 +36,7 @@ const TCommand CCommands[] = {
      "Reads IN and writes it to OUT in the current format (KvLayout_v3), keeping the\n"
      "embedded files the layout uses. OUT is replaced only once it is fully written.\n",
      CmdConvert},
-    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png|OUT.pdf [--set Name=Value ...] [--quality N] [--strict]",
+    {"render", "LAYOUT.KvLayout OUT.jpg|OUT.png|OUT.pdf [--set Name=Value ...] [--quality N] [--strict] [--auto-orient]",
      "render the page of a layout into a JPEG, PNG or PDF file",
      "Renders the page at its pixel size with placeholders replaced and writes it as JPEG,\n"
      "PNG or PDF by the extension of OUT (JPEG and PNG carry the page's DPI; a PDF page has\n"
@@ -47,10 +47,14 @@ const TCommand CCommands[] = {
      "as a marked frame; an image of the layout that does not decode fails the command. A\n"
      "composite photo that cannot be read shows \"photo not available\" in its tile and a\n"
      "truncated one what it decodes; both are named on stderr, and --strict makes them fail\n"
-     "the command without writing.\n",
+     "the command without writing. --auto-orient turns every photo upright as its camera's\n"
+     "orientation tag says (the layout's \"Upright by the camera's tag\"); without it a\n"
+     "composite photo stored rotated is named (\"IMG_0042.JPG is stored rotated (EXIF 6);\n"
+     "use --auto-orient\") and fails the command with --strict.\n",
      CmdRender},
     {"composite",
-     "TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg] [--set Name=Value ...] [--quality N] [--strict]",
+     "TEMPLATE.KvLayout PHOTO... | --photos DIR [--out OUT.jpg] [--set Name=Value ...] [--quality N] [--strict] "
+     "[--auto-orient] [--face-align]",
      "put photos into a template's composite and render the page",
      "Puts the photos (.jpg, .jpeg, .png; every such file of each --photos DIR) into every\n"
      "composite layer of TEMPLATE, prepares one tile per photo through the layer's tile\n"
@@ -61,7 +65,12 @@ const TCommand CCommands[] = {
      ":/examples/ClassComposite.KvLayout. A bar on stderr shows the tiles while they\n"
      "render (only on a terminal). A photo that cannot be read shows \"photo not\n"
      "available\" in its tile, a truncated one what it decodes; both are named on stderr\n"
-     "and the page is written (exit status 0) unless --strict.\n",
+     "and the page is written (exit status 0) unless --strict. --auto-orient works as for\n"
+     "render. --face-align frames the photo of every tile by its face: the head half the\n"
+     "frame's height, the eyes 40 % of it below the top, the face in the middle across;\n"
+     "faces are found once per photo file and kept in the cache folder. A photo without a\n"
+     "face is placed as the tile layout says; no face, several faces, a face too large or\n"
+     "too close to the edge for its frame and too few pixels in print are named on stderr.\n",
      CmdComposite},
     {"school", CSchoolSynopsis, "one composite page per class of a school's data file", CSchoolHelp, CmdSchool},
     {"school-report", "merge REPORT.json REPORT.json ... [--out FILE.json]",

@@ -43,15 +43,22 @@ bool LoadLayout(TDocView &AView, const QString &AFilename, bool *AIsV2 = nullptr
 // Saves AView to a layout file; false after printing why it could not.
 bool SaveLayout(TDocView &AView, const QString &AFilename);
 
-// Names each unreadable and each damaged photo once on stderr, after APrefix; returns
-// how many files that were.
+// Names each problem photo once on stderr, after APrefix: unreadable, damaged, stored
+// rotated ("IMG_0042.JPG is stored rotated (EXIF 6); use --auto-orient") and what
+// framing by the face found ("IMG_0042.JPG: face too large for this frame"); returns
+// how many of them were unreadable, damaged or stored rotated.
 int ReportPhotoProblems(const QList<TuCompositeTiles::TPhotoProblem> &AProblems, const QString &APrefix = QString());
-// ", N unreadable, M damaged" for the summary line (empty when there were none).
+// ", N unreadable, M damaged, K stored rotated, L with face findings" for the summary
+// line (empty when there were none).
 QString PhotoProblemSummary(const QList<TuCompositeTiles::TPhotoProblem> &AProblems);
+// --auto-orient: the layout upright by the camera's tag; --face-align: the photo of
+// every composite's tile aligned by the face.
+void ApplyPortraitOptions(TDocView &AView, bool AAutoOrient, bool AFaceAlign);
 // Draws AView's page through the composite page job with a bar on stderr, names the
 // photos that would not read, and writes the page to AOutput at the page's DPI.
 // ExitOk with AResult filled, else the exit code after the message: with AStrict, a
-// bad photo writes nothing; a page without area neither. Errors of the layout and of
+// photo that is unreadable, damaged or stored rotated writes nothing; a page without
+// area neither. Errors of the layout and of
 // writing pass.
 int WriteCompositePage(TDocView &AView, const TuCompositePage::TPageInput &AInput, const QString &ALayoutName,
                        const QString &AOutput, int AQuality, bool AStrict, TuCompositePage::TPageResult &AResult);

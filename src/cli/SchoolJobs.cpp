@@ -178,9 +178,7 @@ QList<TuCompositeTiles::TPhotoProblem> RunSchoolJob(const QString &ATemplate, co
 QByteArray ProblemToJson(const TuCompositeTiles::TPhotoProblem &AProblem)
 {
     const QJsonObject object{
-        {QStringLiteral("kind"), AProblem.Kind == TuCompositeTiles::TPhotoProblem::TKind::Unreadable
-                                     ? QStringLiteral("unreadable")
-                                     : QStringLiteral("damaged")},
+        {QStringLiteral("kind"), TuCompositeTiles::ProblemKindKey(AProblem.Kind)},
         {QStringLiteral("file"), AProblem.File},
         {QStringLiteral("reason"), AProblem.Reason},
         {QStringLiteral("layer"), AProblem.Layer},
@@ -192,9 +190,8 @@ TuCompositeTiles::TPhotoProblem ProblemFromJson(const QByteArray &AJson)
 {
     const QJsonObject object = QJsonDocument::fromJson(AJson).object();
     TuCompositeTiles::TPhotoProblem problem;
-    problem.Kind = object.value(QStringLiteral("kind")).toString() == QLatin1String("damaged")
-                       ? TuCompositeTiles::TPhotoProblem::TKind::Damaged
-                       : TuCompositeTiles::TPhotoProblem::TKind::Unreadable;
+    if (!TuCompositeTiles::ProblemKindFromKey(object.value(QStringLiteral("kind")).toString(), problem.Kind))
+        problem.Kind = TuCompositeTiles::TPhotoProblem::TKind::Unreadable;
     problem.File = object.value(QStringLiteral("file")).toString();
     problem.Reason = object.value(QStringLiteral("reason")).toString();
     problem.Layer = object.value(QStringLiteral("layer")).toInt(-1);

@@ -23,6 +23,7 @@
 #include "global/Errors.h"
 #include "global/Path.h"
 #include "global/Str.h"
+#include "global/StringList.h"
 #include "render/LayerPaint.h"
 
 namespace TuCompositeTiles {
@@ -147,9 +148,38 @@ quint32 ShuffleSeed(const QString &AHash, bool ANew)
 
 QString ProblemText(const TPhotoProblem &AProblem)
 {
-    return (AProblem.Kind == TPhotoProblem::TKind::Unreadable ? QStringLiteral("photo \"%1\" cannot be read (%2)")
-                                                              : QStringLiteral("photo \"%1\" is damaged (%2)"))
-        .arg(AProblem.File, AProblem.Reason);
+    switch (AProblem.Kind) {
+    case TPhotoProblem::TKind::Unreadable:
+        return QStringLiteral("photo \"%1\" cannot be read (%2)").arg(AProblem.File, AProblem.Reason);
+    case TPhotoProblem::TKind::Damaged:
+        return QStringLiteral("photo \"%1\" is damaged (%2)").arg(AProblem.File, AProblem.Reason);
+    case TPhotoProblem::TKind::Turned:
+        return QStringLiteral("photo \"%1\" is stored rotated (EXIF %2)").arg(AProblem.File, AProblem.Reason);
+    case TPhotoProblem::TKind::Face:
+        return QStringLiteral("photo \"%1\": %2").arg(AProblem.File, AProblem.Reason);
+    }
+    return QString();
+}
+
+namespace {
+
+const char *const CProblemKeys[] = {"unreadable", "damaged", "turned", "face"};
+
+} // namespace
+
+QString ProblemKindKey(TPhotoProblem::TKind AKind)
+{
+    return QString::fromLatin1(CProblemKeys[int(AKind)]);
+}
+
+bool ProblemKindFromKey(const QString &AKey, TPhotoProblem::TKind &AKind)
+{
+    for (int i = 0; i < int(std::size(CProblemKeys)); ++i)
+        if (AKey == QLatin1String(CProblemKeys[i])) {
+            AKind = TPhotoProblem::TKind(i);
+            return true;
+        }
+    return false;
 }
 
 QStringList ProblemFiles(const QList<TPhotoProblem> &AProblems, TPhotoProblem::TKind AKind)
@@ -210,10 +240,50 @@ void AddToKey(QCryptographicHash &AHash, const QString &AText)
 
 } // namespace
 
+QString TuCompositeTiles::TileLayoutOf(const TDocLayer &ALayer)
+{
+    if (!ALayer.DocView || !ALayer.DocView->AutoOrient)
+        return ALayer.CompositeTile;
+    TStringList sl;
+    sl.SetText(ALayer.CompositeTile);
+    sl.SetValue(QStringLiteral("AutoOrient"), TuStr::BoolToStr(true));
+    return sl.Text();
+}
+
+int TuCompositeTiles::SetTileFaceAlign(TDocView &AView, bool AOn, const TFaceAlignParams &AParams)
+{
+    int photos = 0;
+    for (int i = 0; i < AView.LayerCount(); ++i) {
+        TDocLayer *layer = AView.GetLayers(i);
+        if (layer->LayerType() != TLayerType::Composite)
+            continue;
+        if (layer->CompositeTile.isEmpty())
+            layer->CompositeTile = TuLayoutText::DefaultCompositeTile();
+        // Only the text changes: its pictures are neither needed nor touched.
+        TDocView tile;
+        tile.LoadFromText(layer->CompositeTile, false);
+        int changed = 0;
+        for (int k = 0; k < tile.LayerCount(); ++k) {
+            TDocLayer *image = tile.GetLayers(k);
+            if (image->LayerType() != TLayerType::Image || !image->FileName().contains(QLatin1Char('[')))
+                continue;
+            ++photos;
+            if (image->FaceAlign != AOn || (AOn && image->FaceParams != AParams)) {
+                image->FaceAlign = AOn;
+                image->FaceParams = AOn ? AParams : TFaceAlignParams();
+                ++changed;
+            }
+        }
+        if (changed > 0)
+            layer->CompositeTile = tile.SaveToText(false, false);
+    }
+    return photos;
+}
+
 TuCompositeTiles::TTilePlan TuCompositeTiles::PlanTiles(const TDocLayer &ALayer)
 {
     TTilePlan tiles;
-    tiles.Layout = ALayer.CompositeTile;
+    tiles.Layout = TileLayoutOf(ALayer);
     tiles.Photos = OrderPhotos(ALayer.FilenameList, ALayer.ImageOrder, ALayer.TextSeparator(),
                                ALayer.ImageOrder == TDocCompImageOrder::Random ? ShuffleSeed(ALayer.Hash, false) : 0);
     const QString page = PageValuesFor(ALayer, tiles.Layout);
@@ -241,7 +311,7 @@ TuCompositeTiles::TTilePlan TuCompositeTiles::PlanTiles(const TDocLayer &ALayer,
         }
         filled.append(lines);
     }
-    tiles.Layout = WithEmptyValues(ALayer.CompositeTile, names);
+    tiles.Layout = WithEmptyValues(TileLayoutOf(ALayer), names);
     const QString page = PageValuesFor(ALayer, ALayer.CompositeTile);
     for (int i = 0; i < ASources.size(); ++i) {
         tiles.Photos.append(ASources.at(i).Photo);
@@ -258,7 +328,7 @@ QByteArray TuCompositeTiles::TilesKey(const TDocLayer &ALayer, const QList<TTile
     QCryptographicHash key(QCryptographicHash::Sha1);
     AddToKey(key, QStringLiteral("KvTiles1"));
     AddToKey(key, ALayer.Hash);
-    AddToKey(key, ALayer.CompositeTile);
+    AddToKey(key, TileLayoutOf(ALayer));
     AddToKey(key, QString::number(int(ALayer.ImageOrder)) + ALayer.TextSeparator());
     AddToKey(key, QString::number(ALayer.Width(), 'g', 9) + QLatin1Char('x') + QString::number(ALayer.Height(), 'g', 9));
     auto addPhoto = [&key](const QString &APhoto) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "faces/FaceAlign.h"
 #include "global/Types.h"
 
 class IProgressSink;
@@ -58,10 +59,13 @@ struct TTileSource
 
 // A photo of a tile that did not read as it should. Unreadable: it could not be opened
 // or decoded, and its tile shows "photo not available" in the photo's frame. Damaged:
-// the decoder warned (a truncated JPEG) and the tile shows what it decoded.
+// the decoder warned (a truncated JPEG) and the tile shows what it decoded. Turned:
+// its camera stored it turned (Reason: the EXIF orientation, 2 to 8) and the document
+// is not upright by the camera's tag, so it is drawn as stored. Face: framed by its
+// face, something is worth telling (Reason: the findings in words).
 struct TPhotoProblem
 {
-    enum class TKind { Unreadable, Damaged };
+    enum class TKind { Unreadable, Damaged, Turned, Face };
     TKind Kind = TKind::Unreadable;
     QString File;   // the path the tile read
     QString Reason; // the decoder's words
@@ -69,8 +73,15 @@ struct TPhotoProblem
     int Tile = -1;  // the tile's index (the source's index for data-driven tiles)
     bool operator==(const TPhotoProblem &) const = default;
 };
-// 'photo "FILE" cannot be read (REASON)' or 'photo "FILE" is damaged (REASON)'.
+// 'photo "FILE" cannot be read (REASON)', 'photo "FILE" is damaged (REASON)', 'photo
+// "FILE" is stored rotated (EXIF 6)' or 'photo "FILE": face too large for this frame'.
 QString ProblemText(const TPhotoProblem &AProblem);
+// "unreadable", "damaged", "turned", "face"; and back (false for another word).
+QString ProblemKindKey(TPhotoProblem::TKind AKind);
+bool ProblemKindFromKey(const QString &AKey, TPhotoProblem::TKind &AKind);
+
+// Below this resolution in print a photo framed by its face is reported.
+inline constexpr double MinFaceDpi = 200;
 // Each file once, in the order met: the files of AProblems of AKind.
 QStringList ProblemFiles(const QList<TPhotoProblem> &AProblems, TPhotoProblem::TKind AKind);
 
@@ -126,6 +137,13 @@ struct TTilePlan
 TTilePlan PlanTiles(const TDocLayer &ALayer, const QList<TTileSource> &ASources);
 // The plan for the layer's own photos in its ImageOrder.
 TTilePlan PlanTiles(const TDocLayer &ALayer);
+// The layer's tile layout as its tiles are drawn: upright by the camera's tag when its
+// page is.
+QString TileLayoutOf(const TDocLayer &ALayer);
+// Turns "Align the face" on or off, with AParams, for the tile photos of every
+// composite layer of AView: the image layers of its tile layout that read their
+// picture by a placeholder name ("[Filename]"). Returns how many there were.
+int SetTileFaceAlign(TDocView &AView, bool AOn, const TFaceAlignParams &AParams = TFaceAlignParams());
 
 // A tile layout loaded into a view of its own as each tile loads it: with the
 // document's container lent under the composite layer's tag, handed back on every

@@ -20,8 +20,11 @@
 #include "document/FileContainer.h"
 #include "document/ImageSource.h"
 #include "document/LayoutText.h"
+#include "faces/PhotoOrientation.h"
 #include "global/Errors.h"
 #include "global/ProgressSink.h"
+#include "global/Str.h"
+#include "global/StringList.h"
 #include "grid/Composer.h"
 #include "render/DocRenderer.h"
 #include "render/LayerPaint.h"
@@ -53,7 +56,11 @@ QByteArray FitKey(const TuImageSource::TImageFit &AFit)
                            AFit.DeviceScale})
         key += QByteArray::number(v, 'g', 17) + ',';
     key += QByteArray::number(int(AFit.PaintMode)) + ',' + QByteArray::number(int(AFit.AutoRotate)) + ',' +
-           QByteArray::number(int(AFit.AlignH)) + ',' + QByteArray::number(int(AFit.AlignV));
+           QByteArray::number(int(AFit.AlignH)) + ',' + QByteArray::number(int(AFit.AlignV)) + ',' +
+           QByteArray::number(int(AFit.Upright));
+    if (AFit.FaceAlign)
+        for (const double v : {AFit.FaceParams.HeadHeight, AFit.FaceParams.EyeLine, AFit.FaceParams.FaceCentre})
+            key += ',' + QByteArray::number(v, 'g', 17);
     return key;
 }
 
@@ -120,6 +127,7 @@ struct TTileJob::TLayer
     QSize Silver;   // the size of a cell without a photo
     QSizeF PrintCell; // a cell in the page's pixels when tiles are drawn at print size
     double Scale = 0; // tile pixels per tile unit; 0: the tile layout's own size
+    double InchesPerUnit = 0; // of the tile layout in print, where the page's DPI says (0: not known)
     std::unique_ptr<TFileContainer> Container; // the document's pictures of this tile layout
     QSet<QString> KnownItems;
 
@@ -141,11 +149,13 @@ struct TTileJob::TLayer
 };
 
 // Reads the photos of the tiles: from the decode cache, from the decode-ahead queue
-// or from disk, noting unreadable and damaged files for the tile under way.
+// or from disk, noting unreadable, damaged and turned files and what framing a photo
+// by its face met, for the tile under way.
 class TTileJob::TDecoder final : public TuImageSource::IPhotoDecoder
 {
 public:
     TDecodeAheadQueue *Ahead = nullptr;
+    double InchesPerUnit = 0; // of the tile layout of the tile under way
     QList<TPhotoProblem> Problems; // of the tile under way
 
     TuImageSource::TDecodedFile Decode(const QString &AFilename, const TuImageSource::TImageFit &AFit) override
@@ -155,7 +165,7 @@ public:
         try {
             if (!TuTileCache::FindDecode(key, decoded)) {
                 if (!Ahead || !Ahead->Take(AFilename, decoded) || decoded.Image.isNull() ||
-                    decoded.Requested != AFit.DecodeSize(decoded.FullSize))
+                    decoded.Requested != AFit.DecodeSize(decoded.FullSize, &decoded.Face))
                     decoded = TuImageSource::DecodeFile(AFilename, AFit);
                 TuTileCache::PutDecode(key, decoded);
             }
@@ -165,6 +175,15 @@ public:
         }
         if (!decoded.Damage.isEmpty())
             Note(TPhotoProblem::TKind::Damaged, AFilename, decoded.Damage);
+        if (!AFit.Upright && TuPhotoOrientation::IsTurned(decoded.Exif))
+            Note(TPhotoProblem::TKind::Turned, AFilename, QString::number(decoded.Exif));
+        if (AFit.FaceAlign) {
+            const TFaceFraming framing = TuFaceAlign::Frame(
+                decoded.Face, AFit.ExifNotApplied(decoded.Exif), QSizeF(decoded.FullSize), AFit.LayerSize,
+                AFit.FaceParams, AFit.LayerSize.height() * InchesPerUnit, MinFaceDpi);
+            if (!framing.Findings.isEmpty())
+                Note(TPhotoProblem::TKind::Face, AFilename, framing.Text());
+        }
         return decoded;
     }
 
@@ -219,6 +238,15 @@ TTileJob::TTileJob(TDocView &AView, TScope AScope, const QList<TTileSource> *ASo
         if (AAtPrintSize && AView.Document()) {
             const double page = TPageCompositor::CaptureScale(AView.Document()->Width(), AView.Document()->Height());
             planned->PrintCell = QSizeF(grid.TileW() * page, grid.TileH() * page);
+        }
+        if (AView.DPI() > 0) {
+            // Page pixels per tile unit where the tile is fitted into its cell.
+            TStringList tile;
+            tile.SetText(planned->Plan.Layout);
+            const double w = TuStr::StrToSingleUniversalDef(tile.Value(QStringLiteral("SizeX")), 0);
+            const double h = TuStr::StrToSingleUniversalDef(tile.Value(QStringLiteral("SizeY")), 0);
+            if (w > 0 && h > 0)
+                planned->InchesPerUnit = std::min(grid.TileW() / w, grid.TileH() / h) / AView.DPI();
         }
         planned->Container = std::make_unique<TFileContainer>();
         if (const TFileContainer *container = AView.FileContainer())
@@ -345,6 +373,7 @@ void TTileJob::MakeTile(TLayer &ALayer, int ATile, QImage &AImage, QList<TPhotoP
     }
     FRenderer->Scale = ALayer.Scale;
     FDecoder->Ahead = ALayer.Ahead.get();
+    FDecoder->InchesPerUnit = ALayer.InchesPerUnit;
     FDecoder->Problems.clear();
     {
         TuImageSource::TScopedPhotoDecoder decoder(FDecoder.get());

@@ -128,6 +128,12 @@ void TDocLayerImage::SaveImageGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("ImageDeltaX"), NumToStr(ImageDeltaX));
     ASL.AddPair(QStringLiteral("ImageDeltaY"), NumToStr(ImageDeltaY));
     ASL.AddPair(QStringLiteral("ImageScale"), NumToStr(ImageScale));
+    if (FaceAlign) {
+        ASL.AddPair(QStringLiteral("FaceAlign"), BoolToStr(FaceAlign));
+        ASL.AddPair(QStringLiteral("FaceHeadHeight"), NumToStr(float(FaceParams.HeadHeight)));
+        ASL.AddPair(QStringLiteral("FaceEyeLine"), NumToStr(float(FaceParams.EyeLine)));
+        ASL.AddPair(QStringLiteral("FaceCentre"), NumToStr(float(FaceParams.FaceCentre)));
+    }
 }
 
 void TDocLayerImage::LoadImageGroup(const TStringList &ASL)
@@ -143,6 +149,15 @@ void TDocLayerImage::LoadImageGroup(const TStringList &ASL)
     ImageDeltaX = ReadNumber(ASL, QStringLiteral("ImageDeltaX"));
     ImageDeltaY = ReadNumber(ASL, QStringLiteral("ImageDeltaY"));
     ImageScale = ReadNumber(ASL, QStringLiteral("ImageScale"));
+    // Face keys exist only while the option is on; a layer without them has it off.
+    FaceAlign = ASL.HasName(QStringLiteral("FaceAlign")) && ReadBool(ASL, QStringLiteral("FaceAlign"));
+    FaceParams = TFaceAlignParams();
+    if (ASL.HasName(QStringLiteral("FaceHeadHeight")))
+        FaceParams.HeadHeight = ReadNumber(ASL, QStringLiteral("FaceHeadHeight"));
+    if (ASL.HasName(QStringLiteral("FaceEyeLine")))
+        FaceParams.EyeLine = ReadNumber(ASL, QStringLiteral("FaceEyeLine"));
+    if (ASL.HasName(QStringLiteral("FaceCentre")))
+        FaceParams.FaceCentre = ReadNumber(ASL, QStringLiteral("FaceCentre"));
 }
 
 // --- composite ----------------------------------------------------------------------
@@ -221,6 +236,11 @@ QSizeF TDocLayerTeam::TeamDocumentSize() const
     if (!DocView || !DocView->Document())
         return QSizeF();
     return QSizeF(DocView->Document()->Width(), DocView->Document()->Height());
+}
+
+bool TDocLayerTeam::TeamUprightByTag() const
+{
+    return DocView && DocView->AutoOrient;
 }
 
 void TDocLayerTeam::TeamRepaint()

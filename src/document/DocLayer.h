@@ -12,6 +12,7 @@
 
 #include "document/Brush.h"
 #include "document/DocElement.h"
+#include "faces/FaceAlign.h"
 #include "global/Types.h"
 #include "team/TeamBuilder.h"
 
@@ -117,9 +118,19 @@ public:
     TDocImageCropMode ImageCropMode = TDocImageCropMode::None;
     TBmpPaintMode ImagePaintMode = TBmpPaintMode::Stretch;
     float ImageScale = 0;
+    // "Align the face": the photo is scaled and placed by the face found in it, the
+    // paint mode, alignments, deltas and scale standing in where no face is found.
+    bool FaceAlign = false;
+    TFaceAlignParams FaceParams;
     // Name of the container item that holds this layer's stored image.
     QString FilenameContainer;
     QImage Bitmap; // the decoded image
+    // What the picture's file says and holds: its orientation tag, whether Bitmap was
+    // turned by it, and (while FaceAlign) the faces found, in pixels of the upright
+    // picture (PictureSize empty: not looked for yet).
+    int BitmapExif = 1;
+    bool BitmapUpright = false;
+    TFaceInfo BitmapFace;
 
 protected:
     void SaveImageGroup(TStringList &ASL) const;
@@ -127,6 +138,13 @@ protected:
 
     QString FFileName;
     QString FBitmapFilename; // resolved name the bitmap was last loaded from
+
+private:
+    // The bitmap was turned otherwise than the document now asks.
+    bool OrientationStale() const;
+    // Finds the faces of Bitmap into BitmapFace; AFile, when the picture is that file
+    // on disk, keeps them in the face cache.
+    void FindFaces(const QString &AFile);
 };
 
 class TDocLayerComposite : public TDocLayerImage
@@ -180,6 +198,7 @@ public:
     QSizeF TeamLayerSize() const override;
     QSizeF TeamDocumentSize() const override;
     void TeamRepaint() override;
+    bool TeamUprightByTag() const override;
 
 protected:
     // The builder's settings, read with one recalculation at the end; AOnlyAppearance

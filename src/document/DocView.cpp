@@ -73,8 +73,10 @@ TFileContainer *TDocView::FileContainer() const
 
 void TDocView::InitDocument(float AWidth, float AHeight, bool AClearLayers, bool AResizeLayers)
 {
-    if (AClearLayers)
+    if (AClearLayers) {
         Clear(false, false, false);
+        AutoOrient = true;
+    }
     TDocument &doc = *FDocument;
     const float oldWidth = doc.Width();
     const float oldHeight = doc.Height();

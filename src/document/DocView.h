@@ -57,6 +57,10 @@ public:
     QString Notes;
     QString OutputFormat; // ".jpg" or ".png"
     bool HideMissingImages = false;
+    // "Upright by the camera's tag": photos are turned as their EXIF orientation says.
+    // Saved only while on, so older layouts read and write as before. A new page
+    // (InitDocument clearing the layers) has it on; a loaded one as its text says.
+    bool AutoOrient = false;
     QString FileContainerItemTagStr;
     TDocViewOptions Options;
     bool UndoActive = false; // set while an undo or redo restores a snapshot
@@ -68,8 +72,9 @@ public:
     TuUndoStringList *UndoList() const { return FUndoList.get(); }
 
     // --- page and layers ---
-    // Clears the layers when asked; resizes the page (scaling the layers when
-    // AResizeLayers); re-initialises the view without resetting the zoom.
+    // Clears the layers when asked (a new page: AutoOrient on); resizes the page
+    // (scaling the layers when AResizeLayers); re-initialises the view without
+    // resetting the zoom.
     void InitDocument(float AWidth, float AHeight, bool AClearLayers, bool AResizeLayers);
     // Replaces an empty placeholder list by the default list; the editor re-attaches.
     void InitView(bool AResetScale);

@@ -18,6 +18,8 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/FileContainer.h"
+#include "faces/FaceCache.h"
+#include "faces/PhotoOrientation.h"
 #include "global/Errors.h"
 #include "placement/BmpFmx.h"
 #include "placement/BmpTools.h"
@@ -110,10 +112,11 @@ private:
 };
 
 // The reader's image decoded at AScaledSize when valid, else at its own size.
-QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSize = QSize())
+QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSize = QSize(), bool AUpright = false)
 {
     EnsureAllocationLimit();
-    AReader.setAutoTransform(false);
+    // A scaled size is one of the pixels as stored: the turn comes after decoding.
+    AReader.setAutoTransform(AUpright);
     if (AScaledSize.isValid())
         AReader.setScaledSize(AScaledSize);
     // Refused here with the photo's name rather than by the decoder with a vague one.
@@ -142,11 +145,13 @@ QImage Read(QImageReader &AReader, const QString &AName, const QSize &AScaledSiz
     return image;
 }
 
-QImage Read(QIODevice &ADevice, const QString &AName)
+QImage Read(QIODevice &ADevice, const QString &AName, bool AUpright, int *AExif)
 {
     QImageReader reader(&ADevice);
     reader.setDecideFormatFromContent(true);
-    return Read(reader, AName);
+    if (AExif)
+        *AExif = TuPhotoOrientation::Of(reader);
+    return Read(reader, AName, QSize(), AUpright);
 }
 
 void OpenOrThrow(QFile &AFile, const QString &AFilename)
@@ -203,34 +208,34 @@ private:
     QString *FPrevious;
 };
 
-QSize FullSizeOf(const QImage &ABitmap)
+QSize LabelledFullSize(const QImage &ABitmap)
 {
     const QStringList wh = ABitmap.text(CFullSizeKey).split(QLatin1Char('x'));
     return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }
 
 // The picture of a layer drawn at ADeviceScale, by the thread's photo decoder if any.
-QImage LoadForDrawing(const TDocLayerImage &ALayer, const QString &AFilename, double ADeviceScale)
+TDecodedFile LoadForDrawing(const TDocLayerImage &ALayer, const QString &AFilename, double ADeviceScale)
 {
     const TImageFit fit = TImageFit::Of(ALayer, ADeviceScale);
-    return (GPhotoDecoder ? GPhotoDecoder->Decode(AFilename, fit) : DecodeFile(AFilename, fit)).Image;
+    return GPhotoDecoder ? GPhotoDecoder->Decode(AFilename, fit) : DecodeFile(AFilename, fit);
 }
 
 } // namespace
 
-QImage Decode(const QByteArray &AData, const QString &AName)
+QImage Decode(const QByteArray &AData, const QString &AName, bool AUpright, int *AExif)
 {
     QBuffer buffer;
     buffer.setData(AData);
     buffer.open(QIODevice::ReadOnly);
-    return Read(buffer, AName);
+    return Read(buffer, AName, AUpright, AExif);
 }
 
-QImage LoadFromFile(const QString &AFilename)
+QImage LoadFromFile(const QString &AFilename, bool AUpright, int *AExif)
 {
     QFile file(AFilename);
     OpenOrThrow(file, AFilename);
-    return Read(file, AFilename);
+    return Read(file, AFilename, AUpright, AExif);
 }
 
 QImage NewImage(const QSize &ASize, QImage::Format AFormat)
@@ -268,10 +273,13 @@ TImageFit TImageFit::Of(const TDocLayerImage &ALayer, double ADeviceScale)
     fit.DeltaX = ALayer.ImageDeltaX;
     fit.DeltaY = ALayer.ImageDeltaY;
     fit.DeviceScale = ADeviceScale;
+    fit.Upright = ALayer.DocView && ALayer.DocView->AutoOrient;
+    fit.FaceAlign = ALayer.FaceAlign;
+    fit.FaceParams = ALayer.FaceParams;
     return fit;
 }
 
-double TImageFit::PixelScale(const QSize &AFullSize) const
+double TImageFit::PixelScale(const QSize &AFullSize, const TFaceInfo *AFace) const
 {
     if (!(DeviceScale > 0) || AFullSize.isEmpty() || !(LayerSize.width() > 0) || !(LayerSize.height() > 0))
         return 0;
@@ -283,17 +291,31 @@ double TImageFit::PixelScale(const QSize &AFullSize) const
         picture.transpose();
     const TPaintRects rects = TuBmpFmx::CalcPaintRects(picture, QRectF(), QRectF(QPointF(0, 0), LayerSize), PaintMode,
                                                        AlignH, AlignV, Scale, DeltaX, DeltaY);
-    if (rects.Src.isEmpty() || rects.Dest.isEmpty())
-        return 0;
-    const double f = DeviceScale * std::max(rects.Dest.width() / rects.Src.width(),
-                                            rects.Dest.height() / rects.Src.height());
+    double f = 0;
+    if (!rects.Src.isEmpty() && !rects.Dest.isEmpty())
+        f = DeviceScale * std::max(rects.Dest.width() / rects.Src.width(), rects.Dest.height() / rects.Src.height());
+    if (FaceAlign) {
+        // Framed by a face, a portrait shows about half of what covers the frame (its
+        // head half the frame high, where a photographer leaves about as much around
+        // it). Assumed before the face is known and kept after, so that a photo decodes
+        // the same whether its face was already known or not; a face framed closer
+        // asks for more.
+        const double cover = std::max(LayerSize.width() / AFullSize.width(), LayerSize.height() / AFullSize.height());
+        f = std::max(f, 2 * DeviceScale * cover);
+        TFaceGeometry face;
+        if (AFace && TuFaceAlign::FaceInDrawing(*AFace, 1, QSizeF(AFullSize), face)) {
+            const TFacePlacement placement = TuFaceAlign::Place(LayerSize, QSizeF(AFullSize), face, FaceParams);
+            if (placement.IsValid())
+                f = std::max(f, DeviceScale * placement.Scale);
+        }
+    }
     return f > 0 && std::isfinite(f) ? f : 0;
 }
 
-QSize TImageFit::DecodeSize(const QSize &AFullSize) const
+QSize TImageFit::DecodeSize(const QSize &AFullSize, const TFaceInfo *AFace) const
 {
     // Device pixels per picture pixel; a reduction by d keeps 1/d of them.
-    const double f = PixelScale(AFullSize);
+    const double f = PixelScale(AFullSize, AFace);
     if (!(f > 0))
         return AFullSize;
     int d = 1;
@@ -306,20 +328,49 @@ TDecodedFile DecodeFile(const QString &AFilename, const TImageFit &AFit)
 {
     TDecodedFile result;
     TDecodeWarningScope warnings(&result.Damage);
-    QFile file(AFilename);
-    OpenOrThrow(file, AFilename);
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    result.FullSize = reader.size();
-    result.Requested = result.FullSize;
-    QSize scaled;
-    // Other formats would decode in full and then be scaled: no gain, only a change.
-    if (result.FullSize.isValid() && reader.format() == "jpeg") {
-        const QSize want = AFit.DecodeSize(result.FullSize);
-        if (want != result.FullSize)
-            result.Requested = scaled = want;
+    // Decodes as finely as the drawing needs, a face in it counted when it stands.
+    const auto decode = [&](const TFaceInfo *AFace) {
+        QFile file(AFilename);
+        OpenOrThrow(file, AFilename);
+        QImageReader reader(&file);
+        reader.setDecideFormatFromContent(true);
+        const QSize stored = reader.size();
+        result.Exif = TuPhotoOrientation::Of(reader);
+        result.FullSize = AFit.Upright ? TuPhotoOrientation::UprightSize(stored, result.Exif) : stored;
+        result.Requested = result.FullSize;
+        QSize scaled;
+        // Other formats would decode in full and then be scaled: no gain, only a change.
+        if (stored.isValid() && reader.format() == "jpeg") {
+            const QSize want = AFit.DecodeSize(result.FullSize, AFit.FaceStands(result.Exif) ? AFace : nullptr);
+            if (want != result.FullSize) {
+                result.Requested = want;
+                // The reader scales the pixels as stored; the turn comes after.
+                scaled = result.FullSize != stored ? want.transposed() : want;
+            }
+        }
+        result.Image = Read(reader, AFilename, scaled, AFit.Upright);
+    };
+    const TFaceDetectOptions options;
+    const TFaceCache cache;
+    TFaceInfo known;
+    const bool looked = AFit.FaceAlign && cache.Lookup(AFilename, options, known);
+    decode(looked ? &known : nullptr);
+    if (AFit.FaceAlign && AFit.FaceStands(result.Exif)) {
+        if (looked) {
+            result.Face = known;
+        } else {
+            // Found on this decode (the detector reduces it further) and kept for next
+            // time; a face framed closer than assumed asks for a finer decode, the one
+            // the next run makes at once.
+            result.Face = cache.Faces(AFilename, options, UprightForFaces(result.Image, result.Exif, AFit.Upright));
+            const QSize finer = AFit.DecodeSize(result.FullSize, &result.Face);
+            if (finer.width() > result.Image.width() || finer.height() > result.Image.height()) {
+                const TFaceInfo face = result.Face;
+                decode(&face);
+                result.Face = face;
+            }
+        }
     }
-    result.Image = Read(reader, AFilename, scaled);
     // Labelled now, while nobody shares the pixels: a label set later on a decode that
     // is kept for reuse would copy them.
     if (result.Image.size() != result.FullSize)
@@ -352,11 +403,33 @@ bool NeedsFinerBitmap(const TDocLayerImage &ALayer, double ADeviceScale)
 {
     if (ALayer.Bitmap.isNull() || !(ADeviceScale > 0))
         return false;
-    const QSize full = FullSizeOf(ALayer.Bitmap);
+    const QSize full = LabelledFullSize(ALayer.Bitmap);
     if (full.isEmpty() || full == ALayer.Bitmap.size())
         return false;
-    const QSize want = TImageFit::Of(ALayer, ADeviceScale).DecodeSize(full);
+    const QSize want = TImageFit::Of(ALayer, ADeviceScale).DecodeSize(full, &ALayer.BitmapFace);
     return want.width() > ALayer.Bitmap.width() || want.height() > ALayer.Bitmap.height();
+}
+
+QSize FullSizeOf(const QImage &ABitmap)
+{
+    const QSize full = LabelledFullSize(ABitmap);
+    return full.isEmpty() ? ABitmap.size() : full;
+}
+
+TFaceFraming FaceFraming(const TDocLayerImage &ALayer, const QSizeF &AFrame, double AFrameHeightInches, double AMinDpi)
+{
+    if (!ALayer.FaceAlign || ALayer.Bitmap.isNull())
+        return TFaceFraming();
+    return TuFaceAlign::Frame(ALayer.BitmapFace, ALayer.BitmapUpright ? 1 : ALayer.BitmapExif,
+                              QSizeF(FullSizeOf(ALayer.Bitmap)), AFrame, ALayer.FaceParams, AFrameHeightInches, AMinDpi);
+}
+
+QImage UprightForFaces(const QImage &AImage, int AExif, bool AUpright)
+{
+    if (AUpright || !TuPhotoOrientation::IsTurned(AExif))
+        return AImage;
+    // A mirrored picture is mirrored back; a turned one has no upright face to frame.
+    return AExif == 2 ? AImage.mirrored(true, false) : QImage();
 }
 
 bool SameTextAscii(const QString &A, const QString &B)
@@ -373,12 +446,32 @@ bool SameTextAscii(const QString &A, const QString &B)
 
 bool TDocLayerImage::BitmapSourceChanged() const
 {
-    return !TuImageSource::SameTextAscii(FilenameReplaced(), FBitmapFilename);
+    return !TuImageSource::SameTextAscii(FilenameReplaced(), FBitmapFilename) || OrientationStale() ||
+           (FaceAlign && !Bitmap.isNull() && BitmapFace.PictureSize.isEmpty());
+}
+
+bool TDocLayerImage::OrientationStale() const
+{
+    return TuPhotoOrientation::IsTurned(BitmapExif) && BitmapUpright != (DocView && DocView->AutoOrient);
+}
+
+void TDocLayerImage::FindFaces(const QString &AFile)
+{
+    const QImage upright = TuImageSource::UprightForFaces(Bitmap, BitmapExif, BitmapUpright);
+    const QSize full = TuPhotoOrientation::UprightSize(Bitmap.size(), BitmapUpright ? 1 : BitmapExif);
+    BitmapFace = TFaceInfo();
+    BitmapFace.PictureSize = full;
+    if (upright.isNull())
+        return;
+    const TFaceDetectOptions options;
+    BitmapFace = AFile.isEmpty() ? TFaceDetector::Detect(upright, full, options)
+                                 : TFaceCache().Faces(AFile, options, upright);
 }
 
 bool TDocLayerImage::LoadBitmapSource()
 {
     const QString resolved = FilenameReplaced();
+    const bool upright = DocView && DocView->AutoOrient;
     bool found = false;
     if (TuImageSource::SameTextAscii(resolved, FFileName)) {
         // No placeholder changed the name: the picture travels in the document's
@@ -400,35 +493,59 @@ bool TDocLayerImage::LoadBitmapSource()
                 item->TagStr = tag;
             }
             if (item) {
-                if (resolved != FBitmapFilename) {
+                if (resolved != FBitmapFilename || OrientationStale()) {
                     try {
-                        Bitmap = TuImageSource::Decode(item->Stream, resolved);
+                        Bitmap = TuImageSource::Decode(item->Stream, resolved, upright, &BitmapExif);
                     } catch (...) {
                         // A file that does not decode is not kept for saving.
                         if (added)
                             container->Delete(container->Count() - 1);
                         throw;
                     }
+                    BitmapUpright = upright;
+                    BitmapFace = TFaceInfo();
                 }
                 FBitmapFilename = resolved;
                 found = true;
+                // The stored picture may differ from a file of that name on disk now.
+                if (FaceAlign && BitmapFace.PictureSize.isEmpty())
+                    FindFaces(QString());
             }
         }
     } else if (!resolved.isEmpty()) {
         // A name made by placeholders is read from disk and never embedded; a path that
         // does not exist or does not decode is an error for whoever caused the load.
         // Such names are a tile's photos: a drawing decodes them only as finely as it
-        // shows them.
+        // shows them (and finds their faces as it decodes).
         const double scale = TuImageSource::GDeviceScale;
-        if (resolved != FBitmapFilename || TuImageSource::NeedsFinerBitmap(*this, scale))
-            Bitmap = scale > 0 ? TuImageSource::LoadForDrawing(*this, resolved, scale)
-                               : TuImageSource::LoadFromFile(resolved);
+        if (resolved != FBitmapFilename || OrientationStale() || TuImageSource::NeedsFinerBitmap(*this, scale) ||
+            (FaceAlign && BitmapFace.PictureSize.isEmpty())) {
+            BitmapFace = TFaceInfo();
+            if (scale > 0) {
+                const TuImageSource::TDecodedFile decoded = TuImageSource::LoadForDrawing(*this, resolved, scale);
+                Bitmap = decoded.Image;
+                BitmapExif = decoded.Exif;
+                BitmapFace = decoded.Face;
+                // A face that cannot stand in the drawing is not looked for.
+                if (FaceAlign && BitmapFace.PictureSize.isEmpty())
+                    BitmapFace.PictureSize =
+                        TuPhotoOrientation::UprightSize(decoded.FullSize, upright ? 1 : decoded.Exif);
+            } else {
+                Bitmap = TuImageSource::LoadFromFile(resolved, upright, &BitmapExif);
+                BitmapUpright = upright;
+                if (FaceAlign)
+                    FindFaces(resolved);
+            }
+            BitmapUpright = upright;
+        }
         FBitmapFilename = resolved;
         found = true;
     }
     if (!found) {
         FBitmapFilename.clear();
         Bitmap = QImage();
+        BitmapExif = 1;
+        BitmapFace = TFaceInfo();
     }
     if (DocView && DocView->HideMissingImages)
         SetVisible(found);

@@ -333,6 +333,8 @@ void DocumentSaveToSL(const TDocView &AView, TStringList &ASL, bool AOnlyAppeara
     ASL.AddPair(QStringLiteral("OutputFormat"), OneLine(AView.OutputFormat));
     ASL.AddPair(QStringLiteral("DPI"), NumToStr(AView.DPI()));
     ASL.AddPair(QStringLiteral("Units"), EnumToStr(AView.Units()));
+    if (AView.AutoOrient)
+        ASL.AddPair(QStringLiteral("AutoOrient"), BoolToStr(AView.AutoOrient));
     ASL.AddPair(QStringLiteral("Fill"), FillToStr(doc.Fill));
     ASL.AddPair(QStringLiteral("Stroke"), StrokeToStr(doc.Stroke));
     ASL.AddPair(QStringLiteral("SizeX"), NumToStr(doc.Width()));
@@ -357,6 +359,7 @@ void DocumentLoadFromSL(TDocView &AView, const TStringList &ASL)
     const float width = ReadNumber(ASL, QStringLiteral("SizeX"));
     const float height = ReadNumber(ASL, QStringLiteral("SizeY"));
     AView.InitDocument(width, height, true, false);
+    AView.AutoOrient = ASL.HasName(QStringLiteral("AutoOrient")) && ReadBool(ASL, QStringLiteral("AutoOrient"));
     const int count = ReadInteger(ASL, QStringLiteral("LayerCount"));
     const QHash<int, int> index = LayerItemIndex(ASL);
     for (int i : PresentLayers(index, count))

@@ -285,36 +285,47 @@ void PaintImage(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacit
                                           L.FileName());
     } else {
         TLayerRenderCache &cache = TLayerRenderCache::Of(L);
-        // Auto-rotation turns a copy; the layer's bitmap keeps its orientation.
-        int angle = 0;
-        if (TuBmpTools::Orientation(L.Bitmap) != TuBmpTools::Orientation(R)) {
-            if (L.ImageAutoRotateMode == TDocImageAutoRotateMode::Left)
-                angle = -90;
-            else if (L.ImageAutoRotateMode == TDocImageAutoRotateMode::Right)
-                angle = 90;
-        }
         const QImage *image = &L.Bitmap;
-        if (angle != 0) {
-            if (cache.RotatedSource != L.Bitmap.cacheKey() || cache.RotatedAngle != angle || cache.Rotated.isNull()) {
-                cache.Rotated = L.Bitmap.transformed(QTransform().rotate(angle));
-                cache.RotatedSource = L.Bitmap.cacheKey();
-                cache.RotatedAngle = angle;
+        TPaintRects rects;
+        // Framed by the face where one stands in the picture: never auto-rotated, the
+        // placement taking the place of paint mode, alignment, scale and deltas.
+        const TFaceFraming framing = TuImageSource::FaceFraming(L, R.size());
+        if (framing.Aligned()) {
+            const QSize full = TuImageSource::FullSizeOf(L.Bitmap);
+            const QRectF &src = framing.Placement.Source;
+            const double fx = double(L.Bitmap.width()) / full.width(), fy = double(L.Bitmap.height()) / full.height();
+            rects.Src = QRectF(src.left() * fx, src.top() * fy, src.width() * fx, src.height() * fy);
+            rects.Dest = R;
+        } else {
+            // Auto-rotation turns a copy; the layer's bitmap keeps its orientation.
+            int angle = 0;
+            if (TuBmpTools::Orientation(L.Bitmap) != TuBmpTools::Orientation(R)) {
+                if (L.ImageAutoRotateMode == TDocImageAutoRotateMode::Left)
+                    angle = -90;
+                else if (L.ImageAutoRotateMode == TDocImageAutoRotateMode::Right)
+                    angle = 90;
             }
-            image = &cache.Rotated;
-        }
-        QRectF src;
-        if (L.ImageCropMode == TDocImageCropMode::Image) {
-            if (cache.CropSource != image->cacheKey()) {
-                cache.Crop = image->hasAlphaChannel()
-                                 ? TuBmpTools::CalcNonTransparentRect(*image, QRect(), 5, 4)
-                                 : image->rect();
-                cache.CropSource = image->cacheKey();
+            if (angle != 0) {
+                if (cache.RotatedSource != L.Bitmap.cacheKey() || cache.RotatedAngle != angle || cache.Rotated.isNull()) {
+                    cache.Rotated = L.Bitmap.transformed(QTransform().rotate(angle));
+                    cache.RotatedSource = L.Bitmap.cacheKey();
+                    cache.RotatedAngle = angle;
+                }
+                image = &cache.Rotated;
             }
-            src = QRectF(cache.Crop);
+            QRectF src;
+            if (L.ImageCropMode == TDocImageCropMode::Image) {
+                if (cache.CropSource != image->cacheKey()) {
+                    cache.Crop = image->hasAlphaChannel()
+                                     ? TuBmpTools::CalcNonTransparentRect(*image, QRect(), 5, 4)
+                                     : image->rect();
+                    cache.CropSource = image->cacheKey();
+                }
+                src = QRectF(cache.Crop);
+            }
+            rects = TuBmpFmx::CalcPaintRects(*image, src, R, L.ImagePaintMode, L.ImageAlignH, L.ImageAlignV, L.ImageScale,
+                                         L.ImageDeltaX, L.ImageDeltaY);
         }
-        const TPaintRects rects =
-            TuBmpFmx::CalcPaintRects(*image, src, R, L.ImagePaintMode, L.ImageAlignH, L.ImageAlignV, L.ImageScale,
-                                     L.ImageDeltaX, L.ImageDeltaY);
         if (!rects.Src.isEmpty() && !rects.Dest.isEmpty()) {
             const double factor = DeviceScale(ACanvas) *
                                   std::max(rects.Dest.width() / rects.Src.width(), rects.Dest.height() / rects.Src.height());

@@ -33,6 +33,8 @@ public:
     // The arrangement changed; called once the busy flag is cleared again. Only
     // schedule a repaint here: a recalculation may have been started by painting.
     virtual void TeamRepaint() = 0;
+    // Whether pictures are turned upright as their camera's orientation tag says.
+    virtual bool TeamUprightByTag() const { return false; }
 };
 
 // Integer rectangle with exclusive right and bottom edges.

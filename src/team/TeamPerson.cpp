@@ -17,7 +17,7 @@ namespace {
 // thin picture from asking for gigabytes once it is scaled to 1000 pixels high.
 constexpr double CMaxReducedWidth = 16384;
 
-QImage ReadPicture(QIODevice *ADevice, const QString &AFileName)
+QImage ReadPicture(QIODevice *ADevice, const QString &AFileName, bool AUpright)
 {
     // Person pictures are photos and may well be larger than the default limit.
     if (QImageReader::allocationLimit() < 1024)
@@ -27,7 +27,7 @@ QImage ReadPicture(QIODevice *ADevice, const QString &AFileName)
         reader.setDevice(ADevice);
     else
         reader.setFileName(AFileName);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(AUpright);
     QImage img = reader.read();
     if (img.isNull() || img.width() <= 0 || img.height() <= 0)
         return QImage();
@@ -69,7 +69,8 @@ bool TkxTBPerson::LoadBitMap(const QString &fn)
         // Names dropped in the editor are stored relative to the program's folder.
         if (QFileInfo(path).isRelative() && !QFileInfo::exists(path) && QCoreApplication::instance())
             path = QDir(QCoreApplication::applicationDirPath()).filePath(fn);
-        const QImage img = ReadPicture(nullptr, path);
+        const bool upright = fParent && fParent->ParentControl && fParent->ParentControl->TeamUprightByTag();
+        const QImage img = ReadPicture(nullptr, path, upright);
         if (img.isNull())
             return false;
         bmOriginal = img;
@@ -87,7 +88,7 @@ bool TkxTBPerson::LoadPicFromStream(const QString &AResourceName)
     QFile f(QStringLiteral(":/team/") + AResourceName);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QImage img = ReadPicture(&f, QString());
+    const QImage img = ReadPicture(&f, QString(), false);
     if (img.isNull())
         return false;
     bmOriginal = img;

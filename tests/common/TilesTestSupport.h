@@ -57,6 +57,7 @@ inline QString TileLayout(const QString &AImageName = QStringLiteral("[Filename]
 {
     TDocView tile;
     tile.InitDocument(600, 800, true, false);
+    tile.AutoOrient = false; // the page decides, as for tile layouts from older files
     tile.SetDocumentColor(0xFFFFFFFF);
     TDocLayer *image = tile.LayerAdd(TLayerType::Image, 25, 25, 550, 650);
     image->SetFileName(AImageName);

@@ -1,0 +1,124 @@
+// kavora-render with photos stored turned (--auto-orient) and framed by the face
+// (--face-align): what is named on stderr, what --strict does, what the page shows.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "FaceFixtures.h"
+#include "TestSupport.h"
+#include "TilesTestSupport.h"
+#include "grid/Composer.h"
+
+namespace {
+
+using namespace KvTilesTest;
+
+class PortraitCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        ASSERT_TRUE(QDir(FDir.path()).mkpath("class"));
+    }
+
+    QString Path(const QString &AName) const { return FDir.filePath(AName); }
+
+    void Write(const QString &AName, const QByteArray &ABytes)
+    {
+        QFile file(Path("class/" + AName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+    }
+
+    // The tool with a face cache of the test's own.
+    KvTest::TToolRun Run(QStringList AArgs)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+        AArgs = QStringList{"composite", ":/examples/ClassComposite.KvLayout", "--photos", Path("class")} + AArgs;
+        return KvTest::RunTool(QStringLiteral(KV_RENDER_EXE), AArgs, env);
+    }
+
+    QTemporaryDir FDir;
+};
+
+// The top of the photo frame of the example's tile ACell of ACount (its tile layout
+// is 600 x 800 with the photo from (25, 25)).
+QColor PhotoTop(const QImage &APage, int ACell, int ACount)
+{
+    const QRectF area(120, 370, 3507.874f - 240, 2480.315f - 370 - 90);
+    TComposer grid;
+    grid.UpdateItems(ACount, ACount, area.width(), area.height(), 600.0 / 800.0, TComposerAlign::Center,
+                     TComposerAlign::Center);
+    const QRectF cell = grid.Items(ACell).AsRectF().translated(area.topLeft());
+    const QPointF at = cell.topLeft() + QPointF(300, 80) * (cell.width() / 600.0);
+    return APage.pixelColor(int(at.x()), int(at.y()));
+}
+
+} // namespace
+
+TEST_F(PortraitCommand, APhotoStoredRotatedIsNamedUntilAutoOrientTurnsItUpright)
+{
+    // A vertical shot, red above blue, stored turned with EXIF 6; the example orders by
+    // the second name part: 0042 before Bo.
+    QImage upright(300, 400, QImage::Format_RGB32);
+    upright.fill(Qt::blue);
+    QPainter(&upright).fillRect(0, 0, 300, 200, Qt::red);
+    Write("IMG_0042.JPG", KvFaces::WithOrientation(KvFaces::Jpeg(KvFaces::StoredFor(upright, 6)), 6));
+    WritePhoto(QDir(Path("class")), "Al_Bo.jpg", Palette(0), QSize(300, 400));
+
+    const KvTest::TToolRun plain = Run({"--out", Path("plain.png")});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
+    EXPECT_TRUE(plain.Err.contains("kavora-render: IMG_0042.JPG is stored rotated (EXIF 6); use --auto-orient"))
+        << plain.Err.toStdString();
+    EXPECT_TRUE(plain.Out.contains("1 stored rotated")) << plain.Out.toStdString();
+    // The tile layout turns the landscape pixels a quarter to the left: upside down.
+    EXPECT_GT(PhotoTop(QImage(Path("plain.png")), 0, 2).blue(), 150);
+
+    const KvTest::TToolRun strict = Run({"--out", Path("strict.png"), "--strict"});
+    EXPECT_EQ(strict.ExitCode, 1);
+    EXPECT_FALSE(QFile::exists(Path("strict.png")));
+
+    const KvTest::TToolRun upright2 = Run({"--out", Path("upright.png"), "--auto-orient", "--strict"});
+    ASSERT_EQ(upright2.ExitCode, 0) << upright2.Err.toStdString();
+    EXPECT_FALSE(upright2.Err.contains("rotated")) << upright2.Err.toStdString();
+    const QColor top = PhotoTop(QImage(Path("upright.png")), 0, 2);
+    EXPECT_GT(top.red(), 150);
+    EXPECT_LT(top.blue(), 100);
+}
+
+TEST_F(PortraitCommand, FaceAlignNamesPhotosWithoutAFaceAndDrawsTheSameFromTheCache)
+{
+    ASSERT_FALSE(KvFaces::Portrait().isNull()) << "the test portrait is missing: run scripts/setup.sh";
+    Write("Anna_Adler.jpg", KvFaces::Jpeg(KvFaces::PortraitPhoto({480, 720}, 1.25, {-120, 250})));
+    Write("Sil_Houette.jpg", KvFaces::Jpeg(KvFaces::Silhouette({480, 720})));
+
+    const KvTest::TToolRun cold = Run({"--out", Path("cold.png"), "--face-align"});
+    ASSERT_EQ(cold.ExitCode, 0) << cold.Err.toStdString();
+    EXPECT_TRUE(cold.Err.contains("kavora-render: Sil_Houette.jpg: no face found")) << cold.Err.toStdString();
+    // Two photos share an A4 page: a 480 x 720 photo framed by its face is far too small.
+    EXPECT_TRUE(cold.Err.contains(QRegularExpression("kavora-render: Anna_Adler.jpg: face framed at [0-9]+ DPI in print")))
+        << cold.Err.toStdString();
+    EXPECT_TRUE(cold.Out.contains("2 with face findings")) << cold.Out.toStdString();
+    QDirIterator entries(Path("cache/Kavora/faces"), {QStringLiteral("*.json")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    int kept = 0;
+    while (entries.hasNext()) {
+        entries.next();
+        ++kept;
+    }
+    EXPECT_EQ(kept, 2) << "one entry per photo";
+
+    // With the faces known the page is the same, pixel for pixel; without framing not.
+    const KvTest::TToolRun warm = Run({"--out", Path("warm.png"), "--face-align", "--strict"});
+    ASSERT_EQ(warm.ExitCode, 0) << "face findings never fail: " << warm.Err.toStdString();
+    EXPECT_EQ(QImage(Path("warm.png")), QImage(Path("cold.png")));
+    const KvTest::TToolRun plain = Run({"--out", Path("plain.png")});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
+    EXPECT_NE(QImage(Path("plain.png")), QImage(Path("cold.png")));
+}
