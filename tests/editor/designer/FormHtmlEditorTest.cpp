@@ -204,7 +204,13 @@ TEST_F(HtmlEditor, TextFilesOpenAndSave)
     windows.write(QByteArray("Gr\xFC\xDF""e \x84Klasse 4b\x93 \x96 5\x80\r\n"));
     windows.close();
     answer = windows.fileName();
+    message.clear();
+    Answer([&](TuDlgEx &ADlg) {
+        message = ADlg.MessageText();
+        ADlg.ClickButton(mrOk);
+    });
     Button("BtnOpen")->click();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     EXPECT_EQ(FHtml->HtmlText(), QString::fromUtf8("Grüße „Klasse 4b“ – 5€\r\n"));
 }
 
