@@ -20,6 +20,7 @@
 const QString TAppGlobals::CExportJpgQuality = QStringLiteral("ExportJpgQuality");
 const QString TAppGlobals::CDashboardUrl = QStringLiteral("DashboardUrl");
 const QString TAppGlobals::CRecentFiles = QStringLiteral("RecentFiles");
+const QString TAppGlobals::CShowTeamLayer = QStringLiteral("ShowTeamLayer");
 const QString TAppGlobals::CAutosaveSeconds = QStringLiteral("AutosaveSeconds");
 const QString TAppGlobals::CWindowGeometry = QStringLiteral("WindowGeometry");
 const QString TAppGlobals::CFillInPrefix = QStringLiteral("FillIn.");

@@ -38,6 +38,8 @@ public:
     static const QString CDashboardUrl;
     static const QString CRecentFiles;
     static const QString CAutosaveSeconds;
+    // "False" leaves team layers off the Layer tab; missing means "True".
+    static const QString CShowTeamLayer;
     // The main window's size, position and maximised state (QWidget::saveGeometry, base64).
     static const QString CWindowGeometry;
     // Followed by a hash of the template's name: what "Fill in" entered for it.

@@ -188,6 +188,7 @@ void TFormMain::FirstShow()
                              TDocViewOption::CompositeLayer, TDocViewOption::HomeTab})
         options.Include(o);
     FEditor->SetOptions(options);
+    ApplyTeamLayerOption();
     FEditor->OnTabHomeClick = [this] { ShowHome(); };
     Commands().FileDialog().Mru().SetCommaText(TAppGlobals::Opt().GetValueStr(TAppGlobals::CRecentFiles));
     UpdateTitle();
@@ -247,7 +248,18 @@ void TFormMain::ShowSettings()
     if (FFormOptions->ShowDialog(TAppGlobals::Dlg())) {
         TAppGlobals::SaveOpt();
         FRecovery->SetIntervalSeconds(TAppGlobals::AutosaveSeconds());
+        ApplyTeamLayerOption();
     }
+}
+
+void TFormMain::ApplyTeamLayerOption()
+{
+    TDocViewOptions options = FEditor->Options();
+    if (TAppGlobals::Opt().GetValueBoolDef(TAppGlobals::CShowTeamLayer, true))
+        options.Include(TDocViewOption::TeamLayer);
+    else
+        options.Exclude(TDocViewOption::TeamLayer);
+    FEditor->SetOptions(options);
 }
 
 TDocCommands &TFormMain::Commands() const
@@ -358,7 +370,7 @@ QString TFormMain::Diagnostics() const
                  .arg(FDocView->Document()->Width())
                  .arg(FDocView->Document()->Height())
                  .arg(FDocView->LayerCount())
-                 .arg(FDocView->CanUndo() ? QStringLiteral("changed") : QStringLiteral("unchanged"));
+                 .arg(FDocView->IsModified() ? QStringLiteral("changed") : QStringLiteral("unchanged"));
     if (TAppGlobals::Exists())
         lines << QString() << QStringLiteral("Options:") << TAppGlobals::Opt();
     return lines.join(QLatin1Char('\n'));

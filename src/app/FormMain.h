@@ -68,6 +68,8 @@ protected:
     void closeEvent(QCloseEvent *AEvent) override;
 
 private:
+    // The Layer tab offers team layers unless the options say ShowTeamLayer=False.
+    void ApplyTeamLayerOption();
     void FirstShow();
     void RestoreWindow();
     bool CloseQuery();

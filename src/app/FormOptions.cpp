@@ -1,5 +1,6 @@
 #include "app/FormOptions.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -58,8 +59,11 @@ TFormOptions::TFormOptions(TStringListEx &AOpt, QWidget *AParent) : QWidget(APar
     addRow(1, new QLabel(QStringLiteral("Autosave (seconds, 0=off)")), FSpinAutosaveSeconds,
            QStringLiteral("How often unsaved work is copied for recovery after a crash, 60=recommended"),
            QStringLiteral("LabelAutosaveInfo"));
+    FCheckTeamLayer = new QCheckBox(QStringLiteral("Offer team layers on the Layer tab"));
+    FCheckTeamLayer->setObjectName(QStringLiteral("CheckTeamLayer"));
+    grid->addWidget(FCheckTeamLayer, 2, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,10 +75,14 @@ bool TFormOptions::ShowDialog(TuDlgEx &ADlg)
     FSpinJpgQuality->setValue(FOpt.GetValueIntDef(TAppGlobals::CExportJpgQuality, CJpgQualityFallback));
     FSpinAutosaveSeconds->setValue(
         FOpt.GetValueIntDef(TAppGlobals::CAutosaveSeconds, TAppGlobals::DefaultAutosaveSeconds));
+    FCheckTeamLayer->setChecked(FOpt.GetValueBoolDef(TAppGlobals::CShowTeamLayer, true));
     ADlg.MsgCancelOK(QStringLiteral("Application Settings|")).Embed(this, 1, 1, 1, 1).SizeToMainForm(80);
     if (!ADlg.Show())
         return false;
     FOpt.SetValueInt(TAppGlobals::CExportJpgQuality, FSpinJpgQuality->value());
     FOpt.SetValueInt(TAppGlobals::CAutosaveSeconds, FSpinAutosaveSeconds->value());
+    // Written only once it differs from the default, like a setting not yet touched.
+    if (FCheckTeamLayer->isChecked() != FOpt.GetValueBoolDef(TAppGlobals::CShowTeamLayer, true))
+        FOpt.SetValueBool(TAppGlobals::CShowTeamLayer, FCheckTeamLayer->isChecked());
     return true;
 }

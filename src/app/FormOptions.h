@@ -1,9 +1,11 @@
 #pragma once
 // The "Application Settings" content: one tab "Common" with the JPEG quality of
-// created images and the interval of the recovery copies. ShowDialog embeds it in a
+// created images, the interval of the recovery copies and whether the Layer tab offers
+// team layers. ShowDialog embeds it in a
 // dialog of the given builder.
 #include <QWidget>
 
+class QCheckBox;
 class QSpinBox;
 class TStringListEx;
 class TuDlgEx;
@@ -22,9 +24,11 @@ public:
 
     QSpinBox *SpinJpgQuality() const { return FSpinJpgQuality; }
     QSpinBox *SpinAutosaveSeconds() const { return FSpinAutosaveSeconds; }
+    QCheckBox *CheckTeamLayer() const { return FCheckTeamLayer; }
 
 private:
     TStringListEx &FOpt;
     QSpinBox *FSpinJpgQuality;
     QSpinBox *FSpinAutosaveSeconds;
+    QCheckBox *FCheckTeamLayer;
 };

@@ -36,7 +36,7 @@ TRecoverySession::TRecoverySession(TDocView &AView, TDocCommands &ACommands, TuD
                                    QObject *AParent)
     : QObject(AParent), FView(AView), FCommands(ACommands), FDlg(ADlg), FStore(AFolder), FAutosave(FStore)
 {
-    FAutosave.IsModified = [this] { return FCommands.CanUndo(); };
+    FAutosave.IsModified = [this] { return FCommands.IsModified(); };
     FAutosave.TakeSnapshot = [this] { return TuRecoveryCopy::Take(FView, FCommands.FileDialog().OpenFilename()); };
     connect(&FAutosave, &TAutosave::Failed, this, [this](const QString &AReason) {
         TAppGlobals::ReportOnce(QStringLiteral("recovery:") + AReason,

@@ -201,7 +201,7 @@ bool TDocView::Clear(bool ACheckOnly, bool AClearUndo, bool AClearFileContainer)
     UpdateSelection();
     if (AClearUndo)
         FUndoList->Clear();
-    if (AClearFileContainer && FileContainer())
+    if (AClearFileContainer && !FileContainerBorrowed())
         FileContainer()->Clear();
     return true;
 }

@@ -5,8 +5,11 @@
 // they do nothing, so the view works headless.
 #include <QRectF>
 #include <QString>
+#include <QList>
+#include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "document/DocViewFile.h"
 #include "document/Document.h"
@@ -68,7 +71,9 @@ public:
     // The owned container, or the one lent by another view.
     TFileContainer *FileContainer() const;
     // Lends another view's container (nullptr returns to the own one); never freed here.
+    // A lent container is never cleared or cleaned by this view: it is the lender's.
     void SetBorrowedFileContainer(TFileContainer *AContainer) { FBorrowedFileContainer = AContainer; }
+    bool FileContainerBorrowed() const { return FBorrowedFileContainer != nullptr; }
     TuUndoStringList *UndoList() const { return FUndoList.get(); }
 
     // --- page and layers ---
@@ -95,7 +100,8 @@ public:
     TDocLayer *LayersAddFromSL(const TStringList &ASL);
     TDocLayer *LayersAddFromText(const QString &AText, bool AAsCommaText);
     void LayerDelete(int ALayerIndex);
-    // True when there were layers; with ACheckOnly nothing changes.
+    // True when there were layers; with ACheckOnly nothing changes. A borrowed
+    // container stays as it is.
     bool Clear(bool ACheckOnly, bool AClearUndo, bool AClearFileContainer);
 
     // --- document operations (DocViewOps.cpp) ---
@@ -131,9 +137,9 @@ public:
     // Whether the selection frame is being dragged right now (no snapshots meanwhile).
     std::function<bool()> OnSelectionDragging;
     // Drops the items of FileContainerItemTagStr that no layer uses and writes the file
-    // through a temporary file that replaces it only once complete; then empties the
-    // undo list. A failure (the folder refuses the file, the disk is full) leaves the
-    // old file and the history as they were.
+    // through a temporary file that replaces it only once complete; the history stays
+    // (the caller marks the saved state). A failure (the folder refuses the file, the
+    // disk is full) leaves the old file as it was.
     TDocSaveResult SaveToFile(const QString &AFilename);
     // The document text and the container.
     TDocSaveResult SaveToStream(QIODevice &AStream, const QString &AFilename);
@@ -141,18 +147,29 @@ public:
     TDocLoadResult LoadFromFile(const QString &AFilename);
     // Reads a KvLayout_v3 or KvLayout_v2 file (the older one is OpenedOlderVersion).
     // A file that cannot be read, of another kind or of a newer version fails with its
-    // reason and leaves the document exactly as it was.
+    // reason and leaves the document exactly as it was; so does any file for a view
+    // that borrows its container.
     TDocLoadResult LoadFromStream(QIODevice &AStream, const QString &AFilename);
     // Deletes the items of FileContainerItemTagStr that no image layer and no
-    // composite preview uses.
+    // composite preview uses; nothing in a borrowed container.
     void FileContainerClean();
 
     // Snapshots are taken by the callers; the view never takes one by itself.
     void UndoClear();
+    // A fresh history whose only snapshot, the current state, counts as unmodified.
     void UndoReset();
-    void UndoAdd();
-    // Restore the snapshot before / after the current one. A snapshot that does not
-    // read throws (the flag is cleared again); what was read so far stays.
+    // With AMergeKey, snapshots of one burst of edits (keystrokes in one field) make
+    // one step until UndoEndMerge or any other snapshot (TuUndoStringList::AddUndo).
+    void UndoAdd(const QString &AMergeKey = QString());
+    void UndoEndMerge();
+    // The current state is what the file holds now; the history stays.
+    void UndoMarkSaved();
+    // Whether the current state differs from the saved one (or, never saved, from the
+    // first snapshot of the history).
+    bool IsModified() const;
+    // Restore the snapshot before / after the current one; the layers that were
+    // selected stay selected (by hash). A snapshot that does not read throws (the
+    // flag is cleared again); what was read so far stays.
     void Undo();
     void Redo();
     bool CanUndo() const;
@@ -165,11 +182,22 @@ public:
     // Errors of an unreadable clipboard layer text pass to the caller.
     bool ClipboardCopySelected(bool AOnlyAppearance, bool ACheckOnly);
     bool ClipboardCutSelected(bool ACheckOnly);
-    bool ClipboardPaste(bool ACheckOnly);
+    // Pasted layers land on top, selected (nothing else is), each with a caption of
+    // its own (UniqueCaption). At AAt their common top-left corner goes there (a
+    // paste by pointer); otherwise they keep their positions, moved down and right
+    // by PasteStep page pixels while the first lies exactly over a layer of its
+    // kind (a copy in the same document).
+    bool ClipboardPaste(bool ACheckOnly, std::optional<QPointF> AAt = std::nullopt);
+    static constexpr double PasteStep = 10;
+    // ACaption when it is free, else "ACaption (n)" with the smallest free n from 2.
+    static QString UniqueCaption(const QString &ACaption, const QSet<QString> &ATaken);
     bool ClipboardCopyProperties(bool ACheckOnly);
     bool ClipboardPasteProperties(bool ACheckOnly);
 
 private:
+    void RestoreSnapshot(const QString &ASnapshot);
+    QPointF PasteShift(const QList<TDocLayer *> &APasted, int AFirstPasted, std::optional<QPointF> AAt) const;
+
     std::unique_ptr<TDocument> FDocument;
     std::unique_ptr<TFileContainer> FFileContainer;
     TFileContainer *FBorrowedFileContainer = nullptr;

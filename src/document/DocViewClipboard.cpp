@@ -1,5 +1,9 @@
 // Layers and layer properties on the clipboard, as layout text behind a type tag, so
 // other documents and other running copies can take them.
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
 #include "document/Clipboard.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
@@ -40,17 +44,88 @@ bool TDocView::ClipboardCutSelected(bool ACheckOnly)
     return true;
 }
 
-bool TDocView::ClipboardPaste(bool ACheckOnly)
+bool TDocView::ClipboardPaste(bool ACheckOnly, std::optional<QPointF> AAt)
 {
     const QString content = Clipboard().GetAsTypedString(ClipboardType(false));
     const bool possible = !content.isEmpty();
     if (!possible || ACheckOnly)
         return possible;
-    // The copies keep their sources' hashes except the last one, which gets its own.
-    if (TDocLayer *last = LayersAddFromText(content, false))
-        last->Hash = TuStr::HashShort32NewGuid();
+    const int first = LayerCount();
+    // The copies keep their sources' hashes except the last one, which gets its own,
+    // and any that this document already uses (a hash names a composite's files).
+    TDocLayer *last = LayersAddFromText(content, false);
+    QList<TDocLayer *> pasted;
+    for (int i = first; i < LayerCount(); ++i)
+        pasted.append(GetLayers(i));
+    if (last) {
+        QSet<QString> hashes, captions;
+        for (int i = 0; i < first; ++i) {
+            hashes.insert(GetLayers(i)->Hash);
+            captions.insert(GetLayers(i)->Caption());
+        }
+        for (TDocLayer *layer : pasted) {
+            if (layer == last || hashes.contains(layer->Hash))
+                layer->Hash = TuStr::HashShort32NewGuid();
+            hashes.insert(layer->Hash);
+            layer->SetCaption(UniqueCaption(layer->Caption(), captions));
+            captions.insert(layer->Caption());
+        }
+        const QPointF shift = PasteShift(pasted, first, AAt);
+        for (TDocLayer *layer : pasted)
+            layer->SetBoundsRect(layer->BoundsRect().translated(shift));
+        // The copies are what the user works on next.
+        SelectAll(false, false);
+        for (TDocLayer *layer : pasted)
+            layer->SetIsSelected(true);
+    }
     Repaint();
+    RefreshLayerList();
+    UpdateSelection();
     return true;
+}
+
+QString TDocView::UniqueCaption(const QString &ACaption, const QSet<QString> &ATaken)
+{
+    if (!ATaken.contains(ACaption))
+        return ACaption;
+    // "Name", "Name (2)", "Name (3)": a copy of "Name (2)" counts on from "Name".
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+    QString stem = ACaption;
+    int n = 2;
+    if (const QRegularExpressionMatch m = numbered.match(ACaption); m.hasMatch()) {
+        stem = m.captured(1);
+        n = std::max(2, m.captured(2).toInt() + 1);
+    }
+    QString caption;
+    do
+        caption = QStringLiteral("%1 (%2)").arg(stem).arg(n++);
+    while (ATaken.contains(caption));
+    return caption;
+}
+
+QPointF TDocView::PasteShift(const QList<TDocLayer *> &APasted, int AFirstPasted, std::optional<QPointF> AAt) const
+{
+    QRectF bounds;
+    for (const TDocLayer *layer : APasted)
+        bounds = bounds.united(layer->BoundsRect());
+    if (AAt)
+        return *AAt - bounds.topLeft();
+    // Down and right by the step while a layer of the document lies where the first
+    // copy would: copies never hide their sources, nor earlier copies of them.
+    const TDocLayer *lead = APasted.first();
+    const auto taken = [&](const QPointF &AShift) {
+        const QRectF spot = lead->BoundsRect().translated(AShift);
+        for (int i = 0; i < AFirstPasted; ++i) {
+            const TDocLayer *other = GetLayers(i);
+            if (other->LayerType() == lead->LayerType() && other->BoundsRect() == spot)
+                return true;
+        }
+        return false;
+    };
+    QPointF shift(0, 0);
+    for (int step = 0; step < AFirstPasted && taken(shift); ++step)
+        shift += QPointF(PasteStep, PasteStep);
+    return shift;
 }
 
 bool TDocView::ClipboardCopyProperties(bool ACheckOnly)

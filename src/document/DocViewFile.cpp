@@ -90,6 +90,9 @@ TDocSaveResult TDocSaveResult::Fail(const QString &AFilename, const QString &ADe
 
 void TDocView::FileContainerClean()
 {
+    // Another document's files: what its other layers use is unknown here.
+    if (FileContainerBorrowed())
+        return;
     QStringList keep;
     for (int i = 0; i < LayerCount(); ++i) {
         const TDocLayer *layer = GetLayers(i);
@@ -131,8 +134,6 @@ TDocSaveResult TDocView::SaveToFile(const QString &AFilename)
     } catch (...) {
         return TDocSaveResult::Fail(AFilename, EKvError::CurrentReason());
     }
-    // A failed save keeps the history: the changes are not saved.
-    UndoClear();
     return {true, AFilename, {}};
 }
 
@@ -253,6 +254,10 @@ TDocLoadResult ReadFailure(const QString &AFilename, TReadStage AStage)
 
 TDocLoadResult TDocView::LoadFromStream(QIODevice &AStream, const QString &AFilename)
 {
+    // A file brings its own container; the lender's files are not this view's to replace.
+    if (FileContainerBorrowed())
+        return TDocLoadResult::Fail(AFilename, TDocLoadFailure::CannotOpen,
+                                    QStringLiteral("this layout uses another document's files"));
     QByteArray bytes;
     try {
         if (!AStream.isSequential() && !AStream.seek(0))

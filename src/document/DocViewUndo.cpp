@@ -1,4 +1,7 @@
 // Undo and redo by whole-document snapshots.
+#include <QSet>
+
+#include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/UndoStringList.h"
 
@@ -32,27 +35,56 @@ void TDocView::UndoReset()
     FUndoList->AddUndo(SaveToText(false, false));
 }
 
-void TDocView::UndoAdd()
+void TDocView::UndoAdd(const QString &AMergeKey)
 {
     if (UndoActive || (OnSelectionDragging && OnSelectionDragging()))
         return;
-    FUndoList->AddUndo(SaveToText(false, false));
+    FUndoList->AddUndo(SaveToText(false, false), AMergeKey);
+}
+
+void TDocView::UndoEndMerge()
+{
+    FUndoList->EndMerge();
+}
+
+void TDocView::UndoMarkSaved()
+{
+    FUndoList->MarkSaved();
+}
+
+bool TDocView::IsModified() const
+{
+    return FUndoList->IsModified();
+}
+
+void TDocView::RestoreSnapshot(const QString &ASnapshot)
+{
+    // The snapshot makes new layers; those with the hashes of the selected ones are
+    // selected again, so the user keeps working on what was restored.
+    QSet<QString> selected;
+    for (int i = 0; i < LayerCount(); ++i)
+        if (GetLayers(i)->IsSelected())
+            selected.insert(GetLayers(i)->Hash);
+    TUndoActiveGuard guard(*this);
+    LoadFromText(ASnapshot, false);
+    for (int i = 0; i < LayerCount(); ++i)
+        if (selected.contains(GetLayers(i)->Hash))
+            GetLayers(i)->SetIsSelected(true);
+    UpdateSelection();
 }
 
 void TDocView::Undo()
 {
     if (!CanUndo() || UndoActive)
         return;
-    TUndoActiveGuard guard(*this);
-    LoadFromText(FUndoList->Undo(), false);
+    RestoreSnapshot(FUndoList->Undo());
 }
 
 void TDocView::Redo()
 {
     if (!CanRedo() || UndoActive)
         return;
-    TUndoActiveGuard guard(*this);
-    LoadFromText(FUndoList->Redo(), false);
+    RestoreSnapshot(FUndoList->Redo());
 }
 
 bool TDocView::CanUndo() const

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -425,4 +426,41 @@ void TFileContainer::SortByFilename(bool AUserLocale)
             return a.size() < b.size();
         });
     }
+}
+
+void TFileContainer::Assign(const TFileContainer &ASource)
+{
+    if (&ASource == this)
+        return;
+    std::vector<std::unique_ptr<TFileItem>> items;
+    items.reserve(ASource.FItems.size());
+    for (const auto &source : ASource.FItems) {
+        auto item = std::make_unique<TFileItem>(this);
+        item->Stream = source->Stream;
+        item->Filename = source->Filename;
+        item->Tag = source->Tag;
+        item->TagStr = source->TagStr;
+        items.push_back(std::move(item));
+    }
+    FItems = std::move(items);
+}
+
+bool TFileContainer::SameFiles(const TFileContainer &AOther) const
+{
+    if (FItems.size() != AOther.FItems.size())
+        return false;
+    // Lookups reorder the items; what is stored does not change by that.
+    const auto sorted = [](const TFileContainer &AContainer) {
+        std::vector<const TFileItem *> items;
+        for (const auto &item : AContainer.FItems)
+            items.push_back(item.get());
+        std::sort(items.begin(), items.end(), [](const TFileItem *A, const TFileItem *B) {
+            return std::tie(A->TagStr, A->Filename, A->Tag, A->Stream) < std::tie(B->TagStr, B->Filename, B->Tag, B->Stream);
+        });
+        return items;
+    };
+    const auto mine = sorted(*this), theirs = sorted(AOther);
+    return std::equal(mine.begin(), mine.end(), theirs.begin(), [](const TFileItem *A, const TFileItem *B) {
+        return A->TagStr == B->TagStr && A->Filename == B->Filename && A->Tag == B->Tag && A->Stream == B->Stream;
+    });
 }

@@ -105,6 +105,11 @@ public:
     void WritePayloads(QIODevice &AStream) const;
     void ReadHeaderAndPayloads(const QString &AHeaderText, QIODevice &AStream);
 
+    // Becomes a copy of ASource: its items with their bytes, names and tags, in order.
+    void Assign(const TFileContainer &ASource);
+    // Whether both hold the same files (bytes, name and tags), whatever their order.
+    bool SameFiles(const TFileContainer &AOther) const;
+
     // Sorts by Filename regardless of letter case: with the user's collation when
     // AUserLocale, else by character codes.
     void SortByFilename(bool AUserLocale);

@@ -290,6 +290,9 @@ struct TState
     TParaAlign Align = TParaAlign::Left;
     double ParaIndent = 0;
     int ListLevel = 0;
+    // Open B, I, U and S tags: a style ends with its last closing tag, and never where
+    // the text's own font has it (a bold layer stays bold after "</B>").
+    int StyleDepth[4] = {};
     bool Sub = false, Sup = false, Shadow = false, Highlight = false, ErrorMark = false, Hidden = false,
          Anchor = false;
 };
@@ -690,17 +693,19 @@ void TuHtmlBase::TLayout::Draw(size_t AFirst, const TLine &ALine, double ATop)
 void TuHtmlBase::TLayout::ApplyTag(const TToken &AToken)
 {
     const bool on = !AToken.Closing;
-    auto style = [&](TFontStyle AStyle) {
-        if (on)
+    auto style = [&](TFontStyle AStyle, int ADepth) {
+        int &depth = St.StyleDepth[ADepth];
+        depth = on ? depth + 1 : std::max(0, depth - 1);
+        if (depth > 0 || InitialFont.Style.Contains(AStyle))
             St.Font.Style.Include(AStyle);
         else
             St.Font.Style.Exclude(AStyle);
     };
     switch (AToken.Tag) {
-    case THtmlTag::B: style(TFontStyle::Bold); break;
-    case THtmlTag::I: style(TFontStyle::Italic); break;
-    case THtmlTag::U: style(TFontStyle::Underline); break;
-    case THtmlTag::S: style(TFontStyle::StrikeOut); break;
+    case THtmlTag::B: style(TFontStyle::Bold, 0); break;
+    case THtmlTag::I: style(TFontStyle::Italic, 1); break;
+    case THtmlTag::U: style(TFontStyle::Underline, 2); break;
+    case THtmlTag::S: style(TFontStyle::StrikeOut, 3); break;
     case THtmlTag::Sub: St.Sub = on; break;
     case THtmlTag::Sup: St.Sup = on; break;
     case THtmlTag::Shad: St.Shadow = on; break;

@@ -24,6 +24,7 @@ QSizeF THtmlText::FillHtmlText(THtmlCanvas &ACanvas, const QRectF &ARectDst, con
                                bool ACalcDstSizeOnly)
 {
     FPathList.clear();
+    FLastBaseline = -std::numeric_limits<double>::infinity();
     FInkBounds = FPlacedRect = QRectF();
     FScale = 1;
     const double dw = ARectDst.width(), dh = ARectDst.height();
@@ -76,8 +77,14 @@ QSizeF THtmlText::FillHtmlText(THtmlCanvas &ACanvas, const QRectF &ARectDst, con
         FScale = std::min(sx, sy);
     }
     const double pw = bw * FScale, ph = bh * FScale;
-    FPlacedRect = QRectF(AlignedStart(ARectDst.left(), dw, pw, ATextAlignH),
-                         AlignedStart(ARectDst.top(), dh, ph, ATextAlignV), pw, ph);
+    // Vertically the block counts down to the last baseline: descenders hang below it,
+    // so names with and without them share one baseline (a row of tiles). They stay
+    // inside the destination all the same.
+    const double baselineBottom = std::min(b, FLastBaseline);
+    const double ah = (baselineBottom > t ? baselineBottom - t : bh) * FScale;
+    double top = AlignedStart(ARectDst.top(), dh, ah, ATextAlignV);
+    top = std::max(ARectDst.top(), std::min(top, ARectDst.bottom() - ph));
+    FPlacedRect = QRectF(AlignedStart(ARectDst.left(), dw, pw, ATextAlignH), top, pw, ph);
 
     if (!ACalcDstSizeOnly && painter) {
         painter->save();
@@ -120,6 +127,8 @@ void THtmlText::CaptureRun(THtmlCanvas &ACanvas, const QRectF &ARect, const QStr
         y = ARect.bottom() - fi.Height;
     const QPointF baseline(ARect.left(), y + fi.Ascent);
     FFontCache.AddText(item.PathData, baseline, ACanvas.Font, AText, (AFlags & 1) != 0);
+    if (!item.PathData.isEmpty())
+        FLastBaseline = std::max(FLastBaseline, baseline.y());
     item.Stroke = ACanvas.Stroke;
     item.Fill = ACanvas.Fill;
 }

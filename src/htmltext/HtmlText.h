@@ -1,7 +1,7 @@
 #pragma once
 // Text layers' painter: lays the markup out, captures every run as glyph outlines, then
 // shrinks the whole block (never enlarges it) to fit the destination and aligns it there
-// by the ink bounds of the glyphs.
+// by the ink bounds of the glyphs, counting vertically only down to the last baseline.
 #include <QBrush>
 #include <QPainterPath>
 #include <QPen>
@@ -51,4 +51,5 @@ private:
     QRectF FInkBounds;
     QRectF FPlacedRect;
     double FScale = 1;
+    double FLastBaseline = 0; // of the lowest run with ink, in layout coordinates
 };

@@ -400,6 +400,17 @@ const QImage *StoredPreview(TDocLayer &L)
     return cache.PreviewValid && !L.Bitmap.isNull() ? &L.Bitmap : nullptr;
 }
 
+// FNV-1a of the hash's UTF-16 units: the same number on every machine and run.
+quint32 HashSeed(const QString &AHash)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : AHash) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h;
+}
+
 void PaintComposite(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOpacity)
 {
     const QSizeF shape = TileShape(L);
@@ -410,8 +421,11 @@ void PaintComposite(TDocLayer &L, QPainter &ACanvas, const QRectF &R, double AOp
     bool previewLooked = false;
     QImage filler;
     const double deviceScale = DeviceScale(ACanvas);
-    QRandomGenerator &random = *QRandomGenerator::global();
+    const quint32 layerSeed = HashSeed(L.Hash);
     for (int i = 0; i < composer.Count(); ++i) {
+        // Each tile keeps its tilt and size from paint to paint, from screen to export.
+        const quint32 seed[] = {layerSeed, quint32(i)};
+        QRandomGenerator random(seed, 2);
         const QRectF T = composer.Items(i).AsRectF().translated(R.topLeft());
         const QRectF F = TuBmpTools::FitRect(QRectF(QPointF(0, 0), shape), T);
         const QImage *tile = nullptr;

@@ -2,6 +2,7 @@
 // keys, help, dashboard links and the developer panel.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -44,10 +45,9 @@ TEST_F(FormMain, StartsOnTheHomeScreenWithTheDesignerReady)
     EXPECT_EQ(Find<QLabel>(window.get(), "StatusHint")->text(), "...");
     const TDocViewOptions options = window->Editor().Options();
     for (TDocViewOption o : {TDocViewOption::Toolbar, TDocViewOption::LayerList, TDocViewOption::PropEditor,
-                             TDocViewOption::CompositeLayer, TDocViewOption::HomeTab})
+                             TDocViewOption::CompositeLayer, TDocViewOption::HomeTab, TDocViewOption::TeamLayer})
         EXPECT_TRUE(options.Contains(o)) << int(o);
-    for (TDocViewOption o : {TDocViewOption::EasyModeTab, TDocViewOption::EasyModeBtn, TDocViewOption::CloseBtn,
-                             TDocViewOption::TeamLayer})
+    for (TDocViewOption o : {TDocViewOption::EasyModeTab, TDocViewOption::EasyModeBtn, TDocViewOption::CloseBtn})
         EXPECT_FALSE(options.Contains(o)) << int(o);
     EXPECT_TRUE(window->DocView().DefaultPlaceholders.startsWith("FilenamePart1\r\nFilenamePart2\r\n"));
     EXPECT_TRUE(window->DocView().DefaultPlaceholders.endsWith("FilenameExt\r\nParentPath\r\n"));
@@ -171,6 +171,25 @@ TEST_F(FormMain, SettingsAreSavedAtOnceOnOK)
     });
     QTest::mouseClick(Find<QPushButton>(window.get(), "LinkSettings"), Qt::LeftButton);
     EXPECT_TRUE(ReadAll(OptionsFile()).contains("ExportJpgQuality=95\r\n"));
+}
+
+TEST_F(FormMain, TheLayerTabOffersTeamLayersUnlessTheSettingsSayNo)
+{
+    auto window = Start("DashboardUrl=\r\nShowTeamLayer=False\r\n");
+    QAction *team = window->Editor().Commands().Action("ActionLayerAddTeam");
+    EXPECT_FALSE(window->Editor().Options().Contains(TDocViewOption::TeamLayer));
+    EXPECT_FALSE(team->isVisible());
+    TuDlgEx::SetShownHook([](TuDlgEx &ADlg) {
+        QTimer::singleShot(0, &ADlg, [&ADlg] { ADlg.ClickButton(mrOk); });
+        auto *check = ADlg.Content()->findChild<QCheckBox *>("CheckTeamLayer");
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->isChecked());
+        check->setChecked(true);
+    });
+    QTest::mouseClick(Find<QPushButton>(window.get(), "LinkSettings"), Qt::LeftButton);
+    EXPECT_TRUE(window->Editor().Options().Contains(TDocViewOption::TeamLayer));
+    EXPECT_TRUE(team->isVisible());
+    EXPECT_TRUE(ReadAll(OptionsFile()).contains("ShowTeamLayer=True\r\n"));
 }
 
 TEST_F(FormMain, HintsShowInTheStatusBarAndKeysReachTheView)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -75,7 +76,7 @@ TEST(DocFileSave, RoundTripKeepsEveryKindNonAsciiNamesAndTheUsedFiles)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Klassenfoto ä.KvLayout"));
     ASSERT_TRUE(source.SaveToFile(path));
-    EXPECT_EQ(source.UndoList()->UndoList().size(), 0) << "saving empties the undo list";
+    EXPECT_EQ(source.UndoList()->UndoList().size(), 1) << "saving keeps the history";
 
     // The cleaning dropped only the item that no layer uses; the tile image of the
     // composite carries the composite's tag and stays.
@@ -392,4 +393,83 @@ TEST(DocFileLoad, BadInputFailsWithItsReasonAndLeavesTheDocumentAsItWas)
         EXPECT_EQ(Items(view), items);
         EXPECT_EQ(view.UndoList()->UndoList(), history);
     }
+}
+
+TEST(DocFileSave, AViewThatBorrowsAContainerNeverClearsRefillsOrCleansIt)
+{
+    TDocView owner;
+    BuildSample(owner);
+    TFileContainer before;
+    before.Assign(*owner.FileContainer());
+    TFileItem *spare = owner.FileContainer()->Add();
+    spare->Filename = "unused-by-the-tile.png";
+    spare->TagStr = "TILE";
+    spare->Stream = "png";
+    before.Assign(*owner.FileContainer());
+    ASSERT_TRUE(before.SameFiles(*owner.FileContainer()));
+
+    TDocView tile;
+    tile.SetBorrowedFileContainer(owner.FileContainer());
+    tile.FileContainerItemTagStr = "TILE";
+    tile.LayerAdd(TLayerType::Rectangle);
+    // New document, cleaning before a save, and opening a file.
+    EXPECT_TRUE(tile.Clear(false, true, true));
+    tile.FileContainerClean();
+    QTemporaryDir dir;
+    EXPECT_TRUE(tile.SaveToFile(dir.filePath("tile.KvLayout")));
+    QByteArray other = SaveToBytes(owner);
+    QBuffer in(&other);
+    in.open(QIODevice::ReadOnly);
+    const TDocLoadResult opened = tile.LoadFromStream(in, "other.KvLayout");
+    EXPECT_TRUE(opened.Failed());
+    EXPECT_EQ(opened.Message(), "other.KvLayout cannot be opened: this layout uses another document's files.");
+    EXPECT_TRUE(before.SameFiles(*owner.FileContainer()));
+    EXPECT_EQ(owner.FileContainer()->Count(), before.Count());
+
+    // Its own container again: the same calls act on it.
+    tile.SetBorrowedFileContainer(nullptr);
+    tile.FileContainer()->Add()->Filename = "own.png";
+    tile.LayerAdd(TLayerType::Rectangle);
+    tile.Clear(false, true, true);
+    EXPECT_EQ(tile.FileContainer()->Count(), 0);
+}
+
+TEST(FileContainerCopy, AssignCopiesInOrderAndSameFilesIgnoresTheOrder)
+{
+    TFileContainer a;
+    for (const char *name : {"one.png", "two.png"}) {
+        TFileItem *item = a.Add();
+        item->Filename = name;
+        item->TagStr = "T";
+        item->Stream = QByteArray(name) + "-bytes";
+    }
+    TFileContainer b;
+    b.Add()->Filename = "gone.png";
+    b.Assign(a);
+    ASSERT_EQ(b.Count(), 2);
+    EXPECT_EQ(b.Items(0)->Filename, "one.png");
+    EXPECT_EQ(b.Items(1)->FileContainer(), &b);
+    EXPECT_TRUE(b.SameFiles(a));
+    b.ItemOfFilename("one.png"); // a lookup moves it to the end
+    EXPECT_EQ(b.Items(0)->Filename, "two.png");
+    EXPECT_TRUE(b.SameFiles(a));
+    const struct
+    {
+        const char *Name;
+        std::function<void(TFileItem &)> Change;
+    } changes[] = {
+        {"bytes", [](TFileItem &I) { I.Stream.append('x'); }},
+        {"name", [](TFileItem &I) { I.Filename = "three.png"; }},
+        {"tag", [](TFileItem &I) { I.TagStr.clear(); }},
+    };
+    for (const auto &c : changes) {
+        TFileContainer changed;
+        changed.Assign(a);
+        c.Change(*changed.Items(1));
+        EXPECT_FALSE(changed.SameFiles(a)) << c.Name;
+    }
+    TFileContainer more;
+    more.Assign(a);
+    more.Add();
+    EXPECT_FALSE(more.SameFiles(a));
 }

@@ -1,6 +1,9 @@
 // The view's undo by snapshots and its layer clipboard.
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <QTemporaryDir>
+
 #include "DocFileFixtures.h"
 #include "document/Clipboard.h"
 #include "document/UndoStringList.h"
@@ -49,7 +52,7 @@ TEST(DocUndo, UndoAndRedoRestoreSnapshotsAndANewSnapshotCutsTheRedoTail)
     EXPECT_EQ(Captions(view), "A");
     EXPECT_EQ(view.GetLayers(0)->Hash, "HA");
     EXPECT_EQ(view.GetLayers(0)->BoundsRect(), QRectF(10, 20, 30, 40));
-    EXPECT_FALSE(view.GetLayers(0)->IsSelected()) << "restored layers are new and not selected";
+    EXPECT_TRUE(view.GetLayers(0)->IsSelected()) << "restored layers are new, selected as before by hash";
     EXPECT_TRUE(view.CanRedo());
     view.Undo();
     EXPECT_EQ(Captions(view), "");
@@ -175,8 +178,83 @@ TEST_F(DocClipboard, TwoCopiedLayersArePastedOnTopInOrderAndOnlyTheUpperGetsANew
     EXPECT_EQ(r->Hash, "H0");
     EXPECT_FALSE(t->Hash.isEmpty());
     EXPECT_NE(t->Hash, "H2");
-    EXPECT_FALSE(r->IsSelected() || t->IsSelected());
+    EXPECT_TRUE(r->IsSelected() && t->IsSelected()) << "the copies are selected";
+    EXPECT_FALSE(B.GetLayers(0)->IsSelected());
     EXPECT_EQ(Captions(A), "R,E,T");
+}
+
+TEST_F(DocClipboard, PastingInTheSameDocumentOffsetsSelectsAndRenamesTheCopies)
+{
+    TDocLayer *r = Add(A, TLayerType::Rectangle, "Name", "H0", {10, 20, 30, 40});
+    TDocLayer *t = Add(A, TLayerType::Text, "Name (2)", "H1", {300, 40, 50, 60});
+    r->SetIsSelected(true);
+    t->SetIsSelected(true);
+    ASSERT_TRUE(A.ClipboardCopySelected(false, false));
+
+    ASSERT_TRUE(A.ClipboardPaste(false));
+    ASSERT_EQ(A.LayerCount(), 4);
+    TDocLayer *r2 = A.GetLayers(2), *t2 = A.GetLayers(3);
+    EXPECT_EQ(r2->BoundsRect(), QRectF(20, 30, 30, 40)) << "10 page pixels down and right";
+    EXPECT_EQ(t2->BoundsRect(), QRectF(310, 50, 50, 60));
+    EXPECT_EQ(Captions(A), "Name,Name (2),Name (3),Name (4)");
+    EXPECT_FALSE(r->IsSelected() || t->IsSelected()) << "the originals are no longer selected";
+    EXPECT_TRUE(r2->IsSelected() && t2->IsSelected());
+    QSet<QString> hashes;
+    for (int i = 0; i < A.LayerCount(); ++i)
+        hashes.insert(A.GetLayers(i)->Hash);
+    EXPECT_EQ(hashes.size(), 4) << "no hash twice in a document";
+
+    // Pasting again cascades instead of covering the first copy.
+    ASSERT_TRUE(A.ClipboardPaste(false));
+    EXPECT_EQ(A.GetLayers(4)->BoundsRect(), QRectF(30, 40, 30, 40));
+    EXPECT_EQ(A.GetLayers(4)->Caption(), "Name (5)");
+
+    // At the pointer: the copies' common top-left corner lands there.
+    ASSERT_TRUE(A.ClipboardPaste(false, QPointF(500, 400)));
+    EXPECT_EQ(A.GetLayers(6)->BoundsRect(), QRectF(500, 400, 30, 40));
+    EXPECT_EQ(A.GetLayers(7)->BoundsRect(), QRectF(790, 420, 50, 60));
+    EXPECT_EQ(A.LayerSelectedCount(), 2);
+}
+
+TEST(DocUndo, UndoKeepsTheSelectionAndSurvivesSavingButNotLoading)
+{
+    TDocView view;
+    view.InitDocument(1000, 800, true, false);
+    TDocLayer *a = Add(view, TLayerType::Rectangle, "A", "HA", {10, 20, 30, 40});
+    Add(view, TLayerType::Rectangle, "B", "HB", {100, 20, 30, 40});
+    view.UndoReset();
+    view.GetLayers(0)->SetIsSelected(true);
+    view.GetLayers(1)->SetIsSelected(true);
+    int updates = 0;
+    view.OnUpdateSelection = [&] { ++updates; };
+    a->SetRotationAngle(30);
+    view.UndoAdd();
+    view.Undo();
+    EXPECT_EQ(view.GetLayers(0)->RotationAngle(), 0);
+    EXPECT_TRUE(view.GetLayers(0)->IsSelected() && view.GetLayers(1)->IsSelected());
+    EXPECT_GT(updates, 0) << "the panels learn about the restored selection";
+    view.GetLayers(1)->SetIsSelected(false);
+    view.Redo();
+    EXPECT_EQ(view.GetLayers(0)->RotationAngle(), 30);
+    EXPECT_EQ(view.LayerSelectedCount(), 1);
+    EXPECT_TRUE(view.GetLayers(0)->IsSelected());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.KvLayout");
+    EXPECT_TRUE(view.IsModified());
+    ASSERT_TRUE(view.SaveToFile(path));
+    view.UndoMarkSaved();
+    EXPECT_FALSE(view.IsModified());
+    ASSERT_TRUE(view.CanUndo()) << "the history survives saving";
+    view.Undo();
+    EXPECT_EQ(view.GetLayers(0)->RotationAngle(), 0);
+    EXPECT_TRUE(view.IsModified());
+    view.Redo();
+    EXPECT_FALSE(view.IsModified());
+
+    view.LoadFromFile(path);
+    EXPECT_FALSE(view.CanUndo()) << "loading starts a fresh history";
+    EXPECT_FALSE(view.CanRedo());
 }
 
 TEST_F(DocClipboard, CutCopiesWholeLayersAndDeletesThem)

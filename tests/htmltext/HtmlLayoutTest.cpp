@@ -163,6 +163,19 @@ TEST(HtmlLayout, FontTagsSetFaceSizeAndStyle)
         ASSERT_EQ(runs.size(), 2u);
         EXPECT_EQ(runs[0].Font.Style, TFontStyles({c.Style})) << c.Tag.toStdString();
         EXPECT_TRUE(runs[1].Font.Style.IsEmpty());
+
+        // A style the text's font has (a bold layer) stays on after the closing tag; a
+        // nested pair keeps it on up to the outer closing tag.
+        THtmlCanvas styled = MakeCanvas();
+        styled.Font.Style.Include(c.Style);
+        const auto kept = LayoutRuns("a <" + c.Tag + ">x</" + c.Tag + "> y", 1000, false, TTextAlign::Leading, 20, &styled);
+        ASSERT_EQ(kept.size(), 3u);
+        for (const TRun &run : kept)
+            EXPECT_TRUE(run.Font.Style.Contains(c.Style)) << c.Tag.toStdString() << " " << run.Text.toStdString();
+        const auto nested = LayoutRuns("<" + c.Tag + ">a<" + c.Tag + ">x</" + c.Tag + ">b</" + c.Tag + ">c");
+        ASSERT_EQ(nested.size(), 4u);
+        EXPECT_TRUE(nested[2].Font.Style.Contains(c.Style)) << c.Tag.toStdString();
+        EXPECT_FALSE(nested[3].Font.Style.Contains(c.Style)) << c.Tag.toStdString();
     }
 
     // The face comes from the attribute; the lookup ignores letter case.

@@ -1,5 +1,5 @@
-// FillHtmlText: capture, shrink-to-fit, alignment by ink bounds and drawing, checked on
-// the pixels it produces.
+// FillHtmlText: capture, shrink-to-fit, alignment by ink bounds (down to the last
+// baseline) and drawing, checked on the pixels it produces.
 #include <QImage>
 #include <QLinearGradient>
 #include <cmath>
@@ -124,6 +124,27 @@ TEST(HtmlFill, VerticalCentringUsesTheGlyphsInk)
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.top(), 200 - (ink.bottom() + 1), 1.5);
     EXPECT_LT(ink.height(), 40) << "x-height only";
+}
+
+TEST(HtmlFill, NamesWithAndWithoutDescendersShareOneBaseline)
+{
+    // A row of name tiles: the capitals' tops (and so the baselines) line up whether a
+    // name has descenders or not; descenders still stay inside a tight layer.
+    const auto ink = [](const QString &AText, int AHeight, TTextAlign AV) {
+        THtmlText html;
+        return InkRect(RenderText(html, AText, 550, AHeight, false, TTextAlign::Center, AV, 34));
+    };
+    for (TTextAlign v : {TTextAlign::Center, TTextAlign::Leading}) {
+        const QRect plain = ink("Ben Miller", 90, v), descending = ink("Amy Young", 90, v);
+        EXPECT_NEAR(descending.top(), plain.top(), 1) << int(v);
+        EXPECT_GT(descending.bottom(), plain.bottom() + 4) << "the descenders hang below";
+    }
+    const int tight = ink("Amy Young", 200, TTextAlign::Leading).height() + 2;
+    for (TTextAlign v : {TTextAlign::Center, TTextAlign::Trailing}) {
+        const QRect r = ink("Amy Young", tight, v);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.bottom(), tight - 1) << int(v);
+    }
 }
 
 TEST(HtmlFill, FontSizeTagsGiveAbsoluteSizes)

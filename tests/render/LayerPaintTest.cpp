@@ -404,16 +404,22 @@ TEST(LayerPaint, CompositeTilesThenStoredPreviewThenFillers)
     }
 }
 
-TEST(LayerPaint, CompositeTilesTakeNewTiltsOnEveryPaint)
+TEST(LayerPaint, CompositeTileTiltsAreTheLayersOwnAndStayFromPaintToPaint)
 {
     auto view = MakeView(800, 600, 0);
     TDocLayer *comp = view->LayerAdd(TLayerType::Composite, 0, 0, 800, 600);
     comp->CompositeTile.clear();
     comp->RotationRnd = 10;
     comp->SizeRnd = 0.3f;
+    comp->Hash = "TILT1";
     const QImage a = Render(*view);
-    const QImage b = Render(*view);
-    EXPECT_GT(MaxDifference(a, b), 100);
+    EXPECT_EQ(MaxDifference(a, Render(*view)), 0) << "the same tilts on every paint";
+    // The layer's text read anew (undo, reopening) keeps them too.
+    auto reread = MakeView(800, 600, 0);
+    reread->LoadFromText(view->SaveToText(false, false), false);
+    EXPECT_EQ(MaxDifference(a, Render(*reread)), 0);
+    comp->Hash = "TILT2";
+    EXPECT_GT(MaxDifference(a, Render(*view)), 100) << "another layer tilts its tiles its own way";
     // Turned and shrunk tiles are no longer filled rectangles, and stay in the layer.
     EXPECT_LT(Regions(a, IsSkyBlue).second, 23);
 }

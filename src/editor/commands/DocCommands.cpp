@@ -56,7 +56,7 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
     FTable->OnUndoAdd = [this] { FView.UndoAdd(); };
     FTable->OnBeforeRun = [this] {
         FlushNudge();
-        FFileDialog->SetIsModified(CanUndo());
+        FFileDialog->SetIsModified(IsModified());
     };
     FTable->OnAfterRun = [this] { Update(); };
     FKeyTable = new TuActionTable(this);
@@ -73,7 +73,7 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
     FSession = std::make_unique<TDocSession>(AEditor, *FFileDialog);
     FSession->OnSync = [this] {
         FlushNudge();
-        FFileDialog->SetIsModified(CanUndo());
+        FFileDialog->SetIsModified(IsModified());
     };
     FSession->OnChanged = [this] { Update(); };
     CreateActions();
@@ -113,6 +113,9 @@ void TDocCommands::CreateActions()
     TDocView &view = FView;
     IEditorControls &editor = FEditor;
     auto selected = [&view] { return view.LayerSelectedCount() > 0; };
+    // A view on another document's files (the composite tile editor) has no file of
+    // its own: opening, starting anew or saving would replace or clean the lender's.
+    auto ownsFiles = [&view] { return !view.FileContainerBorrowed(); };
     // Snapshots before and after: every change is undoable and counts as a change,
     // also the first one after a file was opened.
     const TUndoSnapshot undo = TUndoSnapshot::BeforeAndAfter;
@@ -121,17 +124,17 @@ void TDocCommands::CreateActions()
 
     // --- document files ---
     add({"ActionFileNew", "File", "New", "Start new empty document...", {QKeySequence::New}, "document-new", false, none,
-         {}, {}, [this] { NewDocument(); }});
-    add({"ActionFileOpen", "File", "Open", "Open document...", {QKeySequence::Open}, "document-open", false, none, {},
-         {}, [this] { FSession->OpenPicked(); }});
+         ownsFiles, {}, [this] { NewDocument(); }});
+    add({"ActionFileOpen", "File", "Open", "Open document...", {QKeySequence::Open}, "document-open", false, none,
+         ownsFiles, {}, [this] { FSession->OpenPicked(); }});
     add({"ActionFileOpenMru", "File", "Recent", "Select document to open from recently list...", {},
-         "document-open-recent", false, none, {}, {}, [this] { FSession->OpenRecent(); }});
-    add({"ActionFileSave", "File", "Save", "Save document", {QKeySequence::Save}, "document-save", false, none, {}, {},
-         [this] { FSession->Save(); }});
+         "document-open-recent", false, none, ownsFiles, {}, [this] { FSession->OpenRecent(); }});
+    add({"ActionFileSave", "File", "Save", "Save document", {QKeySequence::Save}, "document-save", false, none, ownsFiles,
+         {}, [this] { FSession->Save(); }});
     add({"ActionFileSaveAs", "File", "Save as", "Save document under a new filename...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-         "document-save-as", false, none, {}, {}, [this] { FSession->SaveAs(); }});
+         "document-save-as", false, none, ownsFiles, {}, [this] { FSession->SaveAs(); }});
     add({"ActionFileSaveImage", "File", "Save image", "Save image of document...",
-         {QKeySequence(Qt::CTRL | Qt::Key_E)}, "document-export", false, none, {}, {}, [this] { SaveImageAs(); }});
+         {QKeySequence(Qt::CTRL | Qt::Key_E)}, "document-export", false, none, ownsFiles, {}, [this] { SaveImageAs(); }});
     add({"ActionDocProperties", "File", "Document", "Edit document properties", {}, "document-properties", false, undo,
          {}, {}, [this] {
              if (ShowPageSettings(false))
@@ -169,7 +172,7 @@ void TDocCommands::CreateActions()
         {"ActionLayerAddRectangle", "Rectangle", "Add a rectangle", "draw-rectangle", TLayerType::Rectangle},
         {"ActionLayerAddEllipse", "Ellipse", "Add an ellipse", "draw-ellipse", TLayerType::Ellipse},
         {"ActionLayerAddImage", "Image", "Add an image", "insert-image", TLayerType::Image},
-        {"ActionLayerAddBarcode", "Code", "Add a barode or qr code", "view-barcode-qr", TLayerType::Code},
+        {"ActionLayerAddBarcode", "Code", "Add a barcode or qr code", "view-barcode-qr", TLayerType::Code},
         {"ActionLayerAddComposite", "Composite", "Add a composite", "kavora-composite", TLayerType::Composite},
         {"ActionLayerAddTeam", "Team", "Add a team", "kavora-team", TLayerType::Team},
     };
@@ -283,13 +286,18 @@ void TDocCommands::Update()
 {
     FTable->Update();
     FKeyTable->Update();
-    FFileDialog->SetIsModified(CanUndo());
+    FFileDialog->SetIsModified(IsModified());
     FFileDialog->SetSaveAlwaysAsks(FView.Options.Contains(TDocViewOption::EasyModeTab));
 }
 
 bool TDocCommands::CanUndo() const
 {
     return FNudgePending || FView.CanUndo();
+}
+
+bool TDocCommands::IsModified() const
+{
+    return FNudgePending || FView.IsModified();
 }
 
 void TDocCommands::SetNudgeBurstMs(int AValue)
@@ -434,7 +442,7 @@ void TDocCommands::FilesDropped(const QStringList &APaths)
             layout = path;
             break;
         }
-    if (layout.isEmpty())
+    if (layout.isEmpty() || FView.FileContainerBorrowed())
         return;
     // Out of the drop event: the questions and the loading run their own event loops.
     QTimer::singleShot(0, this, [this, layout] { FSession->OpenAsked(layout); });

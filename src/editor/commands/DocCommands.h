@@ -72,6 +72,8 @@ public:
     void SetNudgeBurstMs(int AValue);
     // Whether Undo has something to undo (a pending burst of moves counts).
     bool CanUndo() const;
+    // Whether the document differs from its saved (or opened, or new) state.
+    bool IsModified() const;
 
 private:
     void CreateActions();

@@ -168,12 +168,15 @@ TDocSaveResult TDocSession::SaveAs()
 TDocSaveResult TDocSession::SaveTo(const QString &APath)
 {
     Sync();
+    // The state written is a snapshot of the history, which stays: undo still reaches
+    // what came before the save.
+    FView.UndoAdd();
     const TDocSaveResult result = FView.SaveToFile(APath);
     if (!result) {
         ShowError(result.Message());
         return result;
     }
-    FView.UndoReset();
+    FView.UndoMarkSaved();
     FFiles.SetSaveFilename(APath);
     FFiles.AddToMru();
     Changed();

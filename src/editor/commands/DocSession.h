@@ -50,7 +50,7 @@ public:
     // The save picker, then SaveTo; Cancelled when no file was chosen.
     TDocSaveResult SaveAs();
     // Writes APath; on success it is the current file, the top of the recent list and
-    // the history restarts from it.
+    // the saved state of the history, which stays.
     TDocSaveResult SaveTo(const QString &APath);
 
     // The file opened in easy mode, or empty.

@@ -1,6 +1,7 @@
 #include "editor/designer/CompositeEditor.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -15,6 +16,48 @@
 #include "render/PageCompositor.h"
 
 namespace {
+
+// A result of the discard question's own: no key answers it, only a click.
+constexpr int CDiscard = 100;
+
+// What the tile editor may change in the document: the layer's tile and the lent
+// container. Unless committed, both go back exactly as they were, whichever way the
+// editor ends (Cancel, an error).
+struct TTileRestore
+{
+    TDocLayer &Layer;
+    TFileContainer &Container;
+    const QString Tile = Layer.CompositeTile;
+    TFileContainer Files;
+    bool Committed = false;
+
+    TTileRestore(TDocLayer &ALayer, TFileContainer &AContainer) : Layer(ALayer), Container(AContainer)
+    {
+        Files.Assign(Container);
+    }
+    ~TTileRestore()
+    {
+        if (Committed)
+            return;
+        Layer.CompositeTile = Tile;
+        Container.Assign(Files);
+    }
+    TTileRestore(const TTileRestore &) = delete;
+    TTileRestore &operator=(const TTileRestore &) = delete;
+};
+
+// Asks before Cancel or Escape throws edits away; true to discard.
+bool ConfirmDiscard()
+{
+    const std::unique_ptr<TuDlg> ask = TuDlgEx::CreateDlg();
+    ask->Msg(QStringLiteral("Edit composite item|Discard the changes to this tile?"));
+    ask->Button(QStringLiteral("Discard"), -1, ask->ButtonCancelColor, CDiscard)->setObjectName(QStringLiteral("DlgButtonDiscard"));
+    QPushButton *keep = ask->Button(QStringLiteral("Keep editing"), -1, ask->ButtonOKColor, mrCancel);
+    keep->setObjectName(QStringLiteral("DlgButtonKeepEditing"));
+    // Enter and Escape both keep the work; only a deliberate click discards it.
+    ask->OnShow = [keep](TuDlgEx &) { keep->setFocus(); };
+    return ask->ShowMr() == CDiscard;
+}
 
 // Everything the editor makes lives until the end of ShowEditor, whichever way it ends;
 // the lent container goes back to its owner first and is never freed here.
@@ -40,6 +83,8 @@ struct TNestedDesigner
 bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
 {
     TDocView &host = AHost.View();
+    // Made first, so that it restores after the nested designer is gone.
+    TTileRestore restore(ALayer, *host.FileContainer());
     TNestedDesigner nested;
     nested.Panel = std::make_unique<QWidget>();
     nested.Panel->setObjectName("CompositeEditorPanel");
@@ -71,15 +116,23 @@ bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
     nested.View->Placeholders = host.DefaultPlaceholders + QStringLiteral("\r\nTileNumber");
     nested.Editor->InitView(true);
     nested.View->UndoReset();
+    const QString loaded = nested.View->SaveToText(false, false);
 
     TDocViewEditor *editor = nested.Editor;
+    TDocView &tile = *nested.View;
     nested.Dlg->OnWait = [editor](TuDlgEx &) { editor->EditorWait(); };
+    nested.Dlg->OnCloseQuery = [&](TuDlgEx &, int AResult) {
+        const bool changed = tile.SaveToText(false, false) != loaded || !restore.Files.SameFiles(*host.FileContainer());
+        return AResult != mrCancel || !changed || ConfirmDiscard();
+    };
     const bool ok = nested.Dlg->MsgCancelOK(QStringLiteral("Edit composite item|"))
                         .Embed(nested.Panel.get(), 1, 1, 1, 1)
                         .SizeToMainForm(90, TDlgAlign::Center)
                         .Show();
-    if (!ok)
+    if (!ok) {
+        host.Repaint();
         return false;
+    }
 
     ALayer.CompositeTile = nested.View->SaveToText(false, false);
     // The preview shows the tile as designed: placeholders stay bracketed and the
@@ -91,6 +144,7 @@ bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
     ALayer.FilenameContainer = TuLayerPaint::PreviewName(ALayer);
     if (TFileItem *item = host.FileContainer()->AddBitmap(preview, ALayer.FilenameContainer, true))
         item->TagStr = host.FileContainerItemTagStr;
+    restore.Committed = true;
     host.Repaint();
     return true;
 }

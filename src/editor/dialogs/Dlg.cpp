@@ -744,7 +744,7 @@ QPushButton *TuDlgEx::AddButton(const QString &AText, int AWidth, TAlphaColor AC
     FButtons.append(button);
     FButtonBar->show();
     if (AModalResult != mrNone)
-        QObject::connect(button, &QPushButton::clicked, button, [this, AModalResult] { SetModalResult(AModalResult); });
+        QObject::connect(button, &QPushButton::clicked, button, [this, AModalResult] { ButtonClicked(AModalResult); });
     return button;
 }
 

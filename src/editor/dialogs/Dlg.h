@@ -146,10 +146,12 @@ public:
     void SetResultColor(TAlphaColor AColor);
 
     static const QList<TAlphaColor> &PresetColors();
-    // The hex field keeps only 0-9, a-f and A-F ("#" included goes).
-    static QString HexDigitsOnly(const QString &AText);
-    // 0 for no digits, FFFFFFFF for more than 16, else the low 32 bits of the number.
-    static TAlphaColor HexDigitsToColor(const QString &ADigits);
+    // The hex field keeps a leading "#" and the digits 0-9, a-f and A-F.
+    static QString HexFieldText(const QString &AText);
+    // The field's colour: six digits are an opaque RRGGBB (as web colours are written);
+    // otherwise AARRGGBB: 0 for no digits, FFFFFFFF for more than 16, else the low 32
+    // bits of the number.
+    static TAlphaColor HexTextToColor(const QString &AText);
 
 protected:
     QWidget *CreateColorPicker(TAlphaColor AValueColor, const QString &AHexColorText, const QString &APresetColorText);
@@ -185,6 +187,7 @@ private:
 
 using TuDlgBaseAllowCloseEvent = std::function<bool(TuDlgEx &ADlg)>;
 using TuDlgNotifyEvent = std::function<void(TuDlgEx &ADlg)>;
+using TuDlgCloseQueryEvent = std::function<bool(TuDlgEx &ADlg, int AModalResult)>;
 
 // Placement of the overlay box in the host.
 enum class TDlgAlign { Center, Client, Top, Bottom, Left, Right };
@@ -245,6 +248,9 @@ public:
     // Shown (title|message) when the user tries to close the host of an overlay.
     QString CloseNotAllowedMsg;
     TuDlgBaseAllowCloseEvent OnAllowClose;
+    // Asked before a button's result ends a blocking dialog; false keeps it open (a
+    // question of its own, "discard the changes?"). Cleared when the dialog ends.
+    TuDlgCloseQueryEvent OnCloseQuery;
     TuDlgNotifyEvent OnShow;
     TuDlgNotifyEvent OnHide;
     // Every 50 ms while an overlay dialog waits (first right after it is shown).
@@ -392,6 +398,7 @@ private:
     void UpdateMemoResults();
     void SearchChanged(const QString &AText);
     bool HandleKey(int AKey);
+    void ButtonClicked(int AModalResult);
     TDlgButton *RoleButton(bool ADefault) const;
 
     // Presentation (DlgShow.cpp).

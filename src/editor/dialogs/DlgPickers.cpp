@@ -44,26 +44,29 @@ const QList<TAlphaColor> &TuDlgColor::PresetColors()
     return presets;
 }
 
-QString TuDlgColor::HexDigitsOnly(const QString &AText)
+QString TuDlgColor::HexFieldText(const QString &AText)
 {
-    QString digits;
-    digits.reserve(AText.size());
+    QString text;
+    text.reserve(AText.size());
     for (QChar c : AText)
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-            (c >= QLatin1Char('A') && c <= QLatin1Char('F')))
-            digits.append(c);
-    return digits;
+            (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || (c == QLatin1Char('#') && text.isEmpty()))
+            text.append(c);
+    return text;
 }
 
-TAlphaColor TuDlgColor::HexDigitsToColor(const QString &ADigits)
+TAlphaColor TuDlgColor::HexTextToColor(const QString &AText)
 {
-    if (ADigits.isEmpty())
+    const QString digits = AText.startsWith(QLatin1Char('#')) ? AText.mid(1) : AText;
+    if (digits.isEmpty())
         return 0;
     bool ok = false;
-    const qulonglong value = ADigits.toULongLong(&ok, 16);
+    const qulonglong value = digits.toULongLong(&ok, 16);
     // More digits than 64 bits hold.
     if (!ok)
         return 0xFFFFFFFF;
+    if (digits.size() == 6)
+        return TAlphaColor(0xFF000000u | value);
     return TAlphaColor(value & 0xFFFFFFFFu);
 }
 
@@ -129,14 +132,14 @@ QWidget *TuDlgColor::CreateColorPicker(TAlphaColor AValueColor, const QString &A
     FColorPanel = panel;
     panel->OnColorChange = [this](TAlphaColor AColor) { ApplyColor(AColor, true, false); };
     QObject::connect(hex, &QLineEdit::textEdited, hex, [this, hex](const QString &AText) {
-        const QString digits = HexDigitsOnly(AText);
-        if (digits != AText) {
+        const QString kept = HexFieldText(AText);
+        if (kept != AText) {
             const int cursor = hex->cursorPosition();
-            const int removedBefore = int(cursor - HexDigitsOnly(AText.left(cursor)).size());
-            hex->setText(digits);
+            const int removedBefore = int(cursor - HexFieldText(AText.left(cursor)).size());
+            hex->setText(kept);
             hex->setCursorPosition(cursor - removedBefore);
         }
-        ApplyColor(HexDigitsToColor(digits), false, true);
+        ApplyColor(HexTextToColor(kept), false, true);
     });
     SetResultColor(AValueColor);
     return picker;

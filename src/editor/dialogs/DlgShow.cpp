@@ -45,6 +45,15 @@ void TuDlgEx::Guarded(F AFunction)
     }
 }
 
+void TuDlgEx::ButtonClicked(int AModalResult)
+{
+    Guarded([&] {
+        if (FBlocking && OnCloseQuery && !OnCloseQuery(*this, AModalResult))
+            return;
+        SetModalResult(AModalResult);
+    });
+}
+
 void TuDlgEx::RethrowPending()
 {
     if (FPendingError)
@@ -327,6 +336,7 @@ int TuDlgEx::ShowMr()
     const int result = FModalResult;
     DiscardContent();
     OnAllowClose = nullptr;
+    OnCloseQuery = nullptr;
     FWarning = false;
     RethrowPending();
     return result;

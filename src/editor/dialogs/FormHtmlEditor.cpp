@@ -446,6 +446,36 @@ void TFormHtmlEditor::InsertPlaceholder()
     UpdateButtons();
 }
 
+std::optional<QString> TFormHtmlEditor::DecodeTextFile(const QByteArray &ABytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(ABytes);
+    if (utf8.hasError()) {
+        // Windows' own encoding, in which older snippets were written: Latin-1 with
+        // typographic characters in 80-9F, five of which are unused.
+        static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        text.clear();
+        text.reserve(ABytes.size());
+        for (const char c : ABytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            const char16_t unit = byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte);
+            if (unit == 0)
+                return std::nullopt;
+            text.append(QChar(unit));
+        }
+    }
+    // Control characters other than tabs and line ends: a binary file, not text.
+    for (const QChar c : std::as_const(text))
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 void TFormHtmlEditor::OpenFile()
 {
     if (!FDlg->FileOpen(QStringLiteral("Open text"), QString(), CFileFilter, QStringLiteral(".txt")))
@@ -455,13 +485,12 @@ void TFormHtmlEditor::OpenFile()
         ShowError(QStringLiteral("Could not open %1: %2").arg(FDlg->ResultStr, file.errorString()));
         return;
     }
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(file.readAll());
-    if (decode.hasError()) {
-        ShowError(QStringLiteral("%1 is not a UTF-8 text file.").arg(FDlg->ResultStr));
+    const std::optional<QString> text = DecodeTextFile(file.readAll());
+    if (!text) {
+        ShowError(QStringLiteral("%1 is not a text file.").arg(FDlg->ResultStr));
         return;
     }
-    SetHtmlText(text);
+    SetHtmlText(*text);
 }
 
 void TFormHtmlEditor::SaveFileAs()

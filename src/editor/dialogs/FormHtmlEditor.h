@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "global/Types.h"
 
@@ -63,6 +64,9 @@ public:
     void InsertPlaceholder();
     void OpenFile();
     void SaveFileAs();
+    // A text file's content: UTF-8 when it reads as such, else Windows-1252; nothing
+    // for a binary file (control characters, bytes no encoding uses).
+    static std::optional<QString> DecodeTextFile(const QByteArray &ABytes);
 
 private:
     QToolButton *AddButton(const QString &AName, const QString &AIcon, const QString &AText, const QString &AHint,

@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSlider>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -204,6 +207,43 @@ void TFormDocProp::ShowNothingSelected()
     if (notes)
         FTabProps->setCurrentWidget(Page(TPropTab::Notes));
     FTabProps->setVisible(notes);
+    RememberShown();
+}
+
+QVariant TFormDocProp::Shown(const QObject *AControl)
+{
+    if (const auto *spin = qobject_cast<const QDoubleSpinBox *>(AControl))
+        return spin->value();
+    if (const auto *combo = qobject_cast<const QComboBox *>(AControl))
+        return combo->isEditable() ? QVariant(combo->currentText()) : QVariant(combo->currentIndex());
+    if (const auto *color = dynamic_cast<const TPropColorButton *>(AControl))
+        return color->Color();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(AControl))
+        return button->isChecked();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(AControl))
+        return edit->text();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(AControl))
+        return MemoText(memo);
+    if (const auto *slider = qobject_cast<const QSlider *>(AControl))
+        return slider->value();
+    return {};
+}
+
+void TFormDocProp::RememberShown()
+{
+    FShown.clear();
+    for (auto it = FBindings.cbegin(); it != FBindings.cend(); ++it)
+        FShown.insert(it.key(), Shown(it.key()));
+    for (const QObject *control : std::as_const(FPositionControls))
+        FShown.insert(control, Shown(control));
+}
+
+QString TFormDocProp::MemoText(const QPlainTextEdit *AMemo)
+{
+    // The plain text would turn no-break spaces into spaces and line separators into
+    // line feeds; the raw text keeps them and separates paragraphs by U+2029.
+    QString text = AMemo->document()->toRawText();
+    return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 void TFormDocProp::FromView()
@@ -234,6 +274,7 @@ void TFormDocProp::FromView()
                 if (b.Load)
                     b.Load(layer);
         }
+        RememberShown();
     }
     AdjustImageModeRows();
     AdjustTeamControls();
@@ -247,9 +288,15 @@ void TFormDocProp::ToView(QObject *ASender)
     {
         TFlagGuard guard(FToViewActive);
         const QList<TDocLayer *> layers = SelectedLayers();
-        if (!layers.isEmpty()) {
-            if (FPositionControls.contains(ASender))
-                ApplyPosition(ASender);
+        // A control that shows what it was loaded with (Enter in an untouched box, a
+        // rounded value in inches) writes nothing: only a change is applied, and only
+        // the changed property, also to several layers.
+        const auto shown = FShown.constFind(ASender);
+        const bool changed = shown == FShown.constEnd() || *shown != Shown(ASender);
+        if (!layers.isEmpty() && changed) {
+            FShown.insert(ASender, Shown(ASender));
+            if (FPositionControls.contains(ASender) && !ApplyPosition(ASender))
+                FShown.remove(ASender);
             const auto binding = FBindings.constFind(ASender);
             if (binding != FBindings.constEnd()) {
                 after = binding->After;
@@ -290,12 +337,15 @@ void TFormDocProp::LoadPosition()
     FEdH->setValue(units(r.height()));
 }
 
-void TFormDocProp::ApplyPosition(QObject *ASender)
+bool TFormDocProp::ApplyPosition(QObject *ASender)
 {
     const QRectF old = View().SelectionBounds();
     QRectF r = old;
     const auto *spin = static_cast<QDoubleSpinBox *>(ASender);
     const int pixels = TuBmpTools::UnitsToPixel(float(spin->value()), View().DPI(), View().Units());
+    // A size under one pixel is a number still being typed ("0" of "0.5").
+    if ((spin == FEdW || spin == FEdH) && pixels < 1)
+        return false;
     if (spin == FEdX)
         r.moveLeft(pixels);
     else if (spin == FEdY)
@@ -308,6 +358,7 @@ void TFormDocProp::ApplyPosition(QObject *ASender)
         View().AdjustLayers(old, r, true);
         FEditor.UpdateSelection(false);
     }
+    return true;
 }
 
 void TFormDocProp::AdjustImageModeRows()
@@ -349,22 +400,55 @@ void TFormDocProp::Changed(QObject *ASender, bool ASnapshot)
     Guarded([&] {
         ToView(ASender);
         if (ASnapshot)
-            View().UndoAdd();
+            Snapshot(ASender);
         while (!FPendingChanges.isEmpty()) {
             const auto [sender, snapshot] = FPendingChanges.takeFirst();
             ToView(sender);
             if (snapshot)
-                View().UndoAdd();
+                Snapshot(sender);
         }
     });
     FPendingChanges.clear();
 }
 
-void TFormDocProp::Committed()
+void TFormDocProp::Snapshot(QObject *ASender)
+{
+    // Keystrokes and arrow clicks in one number box on one selection are one step.
+    if (!qobject_cast<QAbstractSpinBox *>(ASender)) {
+        View().UndoAdd();
+        return;
+    }
+    QStringList key{ASender->objectName()};
+    for (const TDocLayer *layer : SelectedLayers())
+        key.append(layer->Hash);
+    View().UndoAdd(key.join(QLatin1Char('|')));
+}
+
+void TFormDocProp::Committed(QObject *ASender, bool AEndBurst)
 {
     if (FFromViewActive || FToViewActive)
         return;
-    View().UndoAdd();
+    // A size left under one pixel was never applied: the box shows the layers again.
+    if ((ASender == FEdW || ASender == FEdH) &&
+        TuBmpTools::UnitsToPixel(float(static_cast<QDoubleSpinBox *>(ASender)->value()), View().DPI(), View().Units()) < 1) {
+        TFlagGuard guard(FFromViewActive);
+        LoadPosition();
+        RememberShown();
+    }
+    Snapshot(ASender);
+    if (AEndBurst)
+        View().UndoEndMerge();
+}
+
+void TFormDocProp::keyPressEvent(QKeyEvent *AEvent)
+{
+    // Enter in a field commits the field (its own handling did that); it does not
+    // reach a dialog around the designer, which would close (the tile editor).
+    if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
+        AEvent->accept();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
 }
 
 bool TFormDocProp::eventFilter(QObject *AWatched, QEvent *AEvent)
@@ -381,7 +465,7 @@ bool TFormDocProp::eventFilter(QObject *AWatched, QEvent *AEvent)
         if (AEvent->type() == QEvent::KeyRelease)
             Changed(spin, true);
         else if (AEvent->type() == QEvent::MouseButtonRelease)
-            Committed();
+            Committed(spin);
     }
     return QWidget::eventFilter(AWatched, AEvent);
 }
@@ -437,7 +521,7 @@ QDoubleSpinBox *TFormDocProp::Spin(const QString &AName, double AMin, double AMa
     spin->setFocusPolicy(Qt::StrongFocus);
     spin->installEventFilter(this);
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this, spin] { Changed(spin, false); });
-    connect(spin, &QDoubleSpinBox::editingFinished, this, &TFormDocProp::Committed);
+    connect(spin, &QDoubleSpinBox::editingFinished, this, [this, spin] { Committed(spin, true); });
     return spin;
 }
 
@@ -467,6 +551,7 @@ QLineEdit *TFormDocProp::Edit(const QString &AName)
     auto *edit = new QLineEdit;
     edit->setObjectName(AName);
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { Changed(edit, false); });
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] { Committed(edit); });
     return edit;
 }
 
@@ -547,7 +632,7 @@ void TFormDocProp::OpenTextEditor()
 {
     auto editor = std::make_unique<TFormHtmlEditor>();
     editor->SetOptions({THtmlEditorOption::BtnsClipboard, THtmlEditorOption::BtnsStyle});
-    QString text = FMemoText->toPlainText();
+    QString text = MemoText(FMemoText);
     editor->Prepare(QString(), false, text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")), 12, QString(),
                     TuStr::ListToCommaText(TuStr::TextToLines(View().Placeholders)), QString(), QString());
     const QList<TDocLayer *> layers = SelectedLayers();
@@ -623,7 +708,7 @@ void TFormDocProp::FillComposite(const QStringList &APhotos, TDocLayer *ALayer)
 void TFormDocProp::DropTeamFiles(const QStringList &APaths)
 {
     const QDir app(TuPath::GetAppPath());
-    QStringList lines = TuStr::TextToLines(FTeam.Files->toPlainText());
+    QStringList lines = TuStr::TextToLines(MemoText(FTeam.Files));
     for (const QString &photo : TuPhotoFiles::Accepted(APaths))
         lines.append(QDir::toNativeSeparators(app.relativeFilePath(photo)));
     FTeam.Files->setPlainText(lines.join(QLatin1Char('\n')));

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -77,8 +78,13 @@ public:
     // Photos (or folders of them) dropped on the canvas fill the composite layer there.
     bool DropOnCanvas(const QStringList &APaths, const QPointF &APagePoint);
 
+    // A memo's text with every character the user sees (no-break spaces, line and
+    // paragraph separators), its lines ended by LF.
+    static QString MemoText(const QPlainTextEdit *AMemo);
+
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
     enum class TAfter { Nothing, Effects, Selection, Reload };
@@ -134,14 +140,22 @@ private:
 
     // The table of control events: what applies and what adds an undo snapshot.
     void Changed(QObject *ASender, bool ASnapshot);
-    void Committed();
+    // A snapshot after an edit; ASender's burst of edits (a typed number) is one step,
+    // which ends with AEndBurst (the field was left or Enter pressed).
+    void Committed(QObject *ASender = nullptr, bool AEndBurst = false);
+    void Snapshot(QObject *ASender);
+    // What a control shows, comparable with what it showed when the panel loaded it: a
+    // change applies only when the control says something new.
+    static QVariant Shown(const QObject *AControl);
+    void RememberShown();
     void Guarded(const std::function<void()> &AAction);
     void ShowError(const QString &AMessage);
 
     QList<TDocLayer *> SelectedLayers() const;
     void ShowTabs(const TDocLayer &ALayer);
     void LoadPosition();
-    void ApplyPosition(QObject *ASender);
+    // False when the typed value was not applied (a size under one pixel).
+    bool ApplyPosition(QObject *ASender);
     void AdjustImageModeRows();
     void SetDecimals();
     void ShowNothingSelected();
@@ -158,6 +172,7 @@ private:
     bool FFromViewPending = false;
     QList<QPair<QObject *, bool>> FPendingChanges;
     QHash<const QObject *, TBinding> FBindings;
+    QHash<const QObject *, QVariant> FShown;
     QList<QObject *> FPositionControls;
 
     QTabWidget *FTabBasic = nullptr;

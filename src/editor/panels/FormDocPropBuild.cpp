@@ -25,7 +25,9 @@ namespace {
 
 using TCap = TPropRows;
 
-// Memo text and layer text: the painter breaks lines at CR LF, a memo gives LF.
+// Memo text and layer text: the painter breaks lines at CR LF, a memo gives LF. Every
+// other character stays, line separators and no-break spaces included; a paragraph
+// separator, which a memo can only hold as a line break, shows as one.
 QString ToLayerText(const QString &AMemoText)
 {
     QString text = AMemoText;
@@ -35,7 +37,9 @@ QString ToLayerText(const QString &AMemoText)
 QString ToMemoText(const QString &ALayerText)
 {
     QString text = ALayerText;
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 QString LinesToMemo(const QStringList &ALines)
@@ -47,7 +51,7 @@ QString LinesToMemo(const QStringList &ALines)
 // not count as a change.
 void SetMemo(QPlainTextEdit *AMemo, const QString &AText)
 {
-    if (AMemo->toPlainText() != AText)
+    if (TFormDocProp::MemoText(AMemo) != AText)
         AMemo->setPlainText(AText);
 }
 
@@ -176,7 +180,7 @@ void TFormDocProp::BuildFile()
         [this](TDocLayer &L) { L.SetFileName(FEdFilename->text()); });
     Bind(
         FMemoImages, [this](const TDocLayer &L) { SetMemo(FMemoImages, LinesToMemo(L.FilenameList)); },
-        [this](TDocLayer &L) { L.FilenameList = TuStr::TextToLines(FMemoImages->toPlainText()); });
+        [this](TDocLayer &L) { L.FilenameList = TuStr::TextToLines(MemoText(FMemoImages)); });
 }
 
 void TFormDocProp::BuildMode()
@@ -223,10 +227,14 @@ void TFormDocProp::BuildText()
     FCbFontSize->setObjectName(QStringLiteral("CbFontSize"));
     FCbFontSize->setEditable(true);
     FCbFontSize->addItems(FontSizes());
+    // A number is typed as it is: completion would turn "20" into the first size
+    // beginning with it.
+    FCbFontSize->setCompleter(nullptr);
+    FCbFontSize->setInsertPolicy(QComboBox::NoInsert);
     FCbFontSize->setFixedWidth(62);
     connect(FCbFontSize, &QComboBox::editTextChanged, this, [this] { Changed(FCbFontSize, false); });
-    connect(FCbFontSize, &QComboBox::activated, this, &TFormDocProp::Committed);
-    connect(FCbFontSize->lineEdit(), &QLineEdit::editingFinished, this, &TFormDocProp::Committed);
+    connect(FCbFontSize, &QComboBox::activated, this, [this] { Committed(FCbFontSize, true); });
+    connect(FCbFontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] { Committed(FCbFontSize, true); });
     FCbFontName = new QComboBox;
     FCbFontName->setObjectName(QStringLiteral("CbFontName"));
     FCbFontName->addItems(TuDlgFont::GetFonts());
@@ -262,7 +270,7 @@ void TFormDocProp::BuildText()
 
     Bind(
         FMemoText, [this](const TDocLayer &L) { SetMemo(FMemoText, ToMemoText(L.Text)); },
-        [this](TDocLayer &L) { L.Text = ToLayerText(FMemoText->toPlainText()); });
+        [this](TDocLayer &L) { L.Text = ToLayerText(MemoText(FMemoText)); });
     Bind(
         FCbFontSize, [this](const TDocLayer &L) { FCbFontSize->setEditText(QLocale().toString(L.FontSize)); },
         // Text that is no number (an emptied box while typing) keeps the size.
@@ -308,7 +316,7 @@ void TFormDocProp::BuildCode()
     rows->Row(QStringLiteral("Type"), {kind});
     Bind(
         FMemoCode, [this](const TDocLayer &L) { SetMemo(FMemoCode, ToMemoText(L.CodeText)); },
-        [this](TDocLayer &L) { L.CodeText = ToLayerText(FMemoCode->toPlainText()); });
+        [this](TDocLayer &L) { L.CodeText = ToLayerText(MemoText(FMemoCode)); });
     Bind(
         color, [color](const TDocLayer &L) { color->SetColor(L.Fill.Color); },
         [color](TDocLayer &L) { L.Fill.Color = color->Color(); });
@@ -494,11 +502,6 @@ void TFormDocProp::BuildEffects()
     reflection->Body()->Row(QStringLiteral("Opacity"), {rOpacity});
     rows->Wide(reflection);
 
-    auto *note = new QLabel(QStringLiteral("Currently only one effect can be active at a time. The effects section "
-                                           "will be extended in further versions."));
-    note->setWordWrap(true);
-    rows->Wide(note);
-
     for (TPropSection *section : {shadow, mono, reflection}) {
         QCheckBox *check = section->Check();
         connect(check, &QCheckBox::toggled, this, [this, check] { Changed(check, true); });
@@ -574,7 +577,7 @@ void TFormDocProp::BuildComposite()
     Bind(
         FMemoComposite, [this](const TDocLayer &L) { SetMemo(FMemoComposite, LinesToMemo(L.FilenameList)); },
         [this](TDocLayer &L) {
-            const QStringList lines = TuStr::TextToLines(FMemoComposite->toPlainText());
+            const QStringList lines = TuStr::TextToLines(MemoText(FMemoComposite));
             if (lines != L.FilenameList)
                 L.FilenameList = lines;
         });

@@ -288,11 +288,11 @@ void TFormDocProp::BuildTeam()
         FTeam.Files,
         [this](const TDocLayer &L) {
             const QString text = L.kxTB->FilenameList().join(QLatin1Char('\n'));
-            if (FTeam.Files->toPlainText() != text)
+            if (MemoText(FTeam.Files) != text)
                 FTeam.Files->setPlainText(text);
         },
         [this, team](TDocLayer &L) {
-            const QStringList lines = TuStr::TextToLines(FTeam.Files->toPlainText());
+            const QStringList lines = TuStr::TextToLines(MemoText(FTeam.Files));
             if (TkxTB *tb = team(L); tb && lines != tb->FilenameList())
                 tb->SetFilenameList(lines);
         });

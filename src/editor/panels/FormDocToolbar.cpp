@@ -291,6 +291,12 @@ void TFormDocToolbar::ActionList1Update()
     };
     showAction("ActionLayerAddTeam", options.Contains(TDocViewOption::TeamLayer));
     showAction("ActionLayerAddComposite", options.Contains(TDocViewOption::CompositeLayer));
+    // A designer on another document's files (the tile editor) has no file to open,
+    // start anew or save.
+    const bool ownsFiles = !FEditor.View().FileContainerBorrowed();
+    for (const char *name : {"ActionFileNew", "ActionFileOpen", "ActionFileOpenMru", "ActionFileSave",
+                             "ActionFileSaveAs", "ActionFileSaveImage"})
+        showAction(name, ownsFiles);
     FEasyModeButton->setVisible(options.Contains(TDocViewOption::EasyModeBtn));
     FCloseButton->setVisible(options.Contains(TDocViewOption::CloseBtn));
 

@@ -146,7 +146,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         {"ActionZoomFit", "View complete document (Ctrl+0)"},
         {"ActionFileSaveImage", "Save image of document... (Ctrl+E)"},
         {"ActionLayerDelete", "Delete selected layer(s) (Del)"},
-        {"ActionLayerAddBarcode", "Add a barode or qr code"},
+        {"ActionLayerAddBarcode", "Add a barcode or qr code"},
     };
     for (const auto &h : hints)
         EXPECT_EQ(Action(h.Name)->toolTip(), h.ToolTip);

@@ -91,6 +91,32 @@ TEST_F(FileWorkflow, NewAddSaveReopenWritesTheSameBytes)
     EXPECT_TRUE(Enabled("ActionFileSave"));
 }
 
+TEST_F(FileWorkflow, UndoSurvivesSavingAndOpeningStartsAFreshHistory)
+{
+    Answer(mrOk);
+    Trigger("ActionFileNew");
+    Trigger("ActionLayerAddRectangle");
+    Trigger("ActionLayerAddText");
+    const QString a = Path("undo.KvLayout");
+    Pick(a);
+    Trigger("ActionFileSaveAs");
+    EXPECT_FALSE(Files().IsModified());
+    EXPECT_TRUE(Enabled("ActionUndo")) << "the history is still there after saving";
+
+    Trigger("ActionUndo");
+    EXPECT_EQ(FView.LayerCount(), 1);
+    EXPECT_TRUE(Files().IsModified()) << "undone past the save: a change";
+    EXPECT_TRUE(Enabled("ActionFileSave"));
+    Trigger("ActionRedo");
+    EXPECT_EQ(FView.LayerCount(), 2);
+    EXPECT_FALSE(Files().IsModified()) << "back at the saved state";
+
+    Pick(a);
+    Trigger("ActionFileOpen");
+    EXPECT_FALSE(Enabled("ActionUndo")) << "an opened file starts a fresh history";
+    EXPECT_FALSE(Files().IsModified());
+}
+
 // Every way to another document asks the desktop's question, only with changes:
 // Save (the default; Enter) saves first, Don't save goes on, Cancel (Escape) stays.
 TEST_F(FileWorkflow, LeavingChangesAsksWhetherToSaveThem)

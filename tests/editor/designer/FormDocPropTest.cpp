@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <cmath>
 
@@ -252,7 +253,7 @@ TEST_F(PropEditor, EveryControlLoadsFromItsLayerAndWritesBack)
     }
 }
 
-TEST_F(PropEditor, SpinBoxesCommitOnKeyReleaseAndEditingFinished)
+TEST_F(PropEditor, TypingANumberIsOneUndoStepAndUndoKeepsTheSelection)
 {
     TDocLayer *a = Add(TLayerType::Rectangle);
     Select({a});
@@ -263,12 +264,121 @@ TEST_F(PropEditor, SpinBoxesCommitOnKeyReleaseAndEditingFinished)
     QTest::keyClicks(rotation, "45");
     EXPECT_EQ(a->RotationAngle(), 45);
     EXPECT_EQ(FEditor->Selection().RotationAngle(), 45) << "the frame turns with the layer";
-    const int afterTyping = Snapshots();
-    EXPECT_GE(afterTyping, 1) << "a released key commits";
-    rotation->setValue(50); // spinning: live, not yet committed
-    EXPECT_EQ(Snapshots(), afterTyping);
-    emit rotation->editingFinished();
-    EXPECT_EQ(Snapshots(), afterTyping + 1);
+    EXPECT_EQ(Snapshots(), 1) << "\"45\" is one step, recorded as it is typed";
+    QTest::keyClick(rotation, Qt::Key_Up); // the arrows go on with the same burst
+    QTest::keyClick(rotation, Qt::Key_Up);
+    EXPECT_EQ(a->RotationAngle(), 45.5f);
+    EXPECT_EQ(Snapshots(), 1);
+    emit rotation->editingFinished(); // the field is left
+    EXPECT_EQ(Snapshots(), 1);
+    rotation->selectAll();
+    QTest::keyClicks(rotation, "60");
+    EXPECT_EQ(Snapshots(), 2) << "a new visit to the field is a new step";
+
+    // Undo: the value before the burst, the layer still selected, the panel showing it.
+    FView.Undo();
+    ASSERT_EQ(FView.LayerSelectedCount(), 1);
+    EXPECT_EQ(FView.GetLayers(0)->RotationAngle(), 45.5f);
+    EXPECT_EQ(rotation->value(), 45.5);
+    FView.Undo();
+    EXPECT_EQ(FView.GetLayers(0)->RotationAngle(), 0);
+    EXPECT_EQ(rotation->value(), 0);
+    EXPECT_TRUE(FView.GetLayers(0)->IsSelected());
+    EXPECT_TRUE(FEditor->Selection().Visible());
+    FView.Redo();
+    EXPECT_EQ(rotation->value(), 45.5);
+}
+
+TEST_F(PropEditor, AValueShownAndAppliedUnchangedWritesNothing)
+{
+    FView.SetDPI(300);
+    TDocLayer *a = Add(R, {33, 47, 101, 77});
+    a->SetRotationAngle(10);
+    TDocLayer *b = Add(R, {400, 300, 200, 100});
+    b->SetRotationAngle(20);
+    for (TuUnits units : {TuUnits::Inch, TuUnits::CM, TuUnits::MM, TuUnits::Pixel}) {
+        FView.SetUnits(units);
+        Select({a});
+        FView.UndoReset();
+        // Enter, Tab and a released key in every box that was not changed.
+        for (const char *name : {"EdW", "EdH", "EdX", "EdY", "EdRotation", "EdOpacity"}) {
+            auto *spin = Find<QDoubleSpinBox>(name);
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_Return);
+            QTest::keyClick(spin, Qt::Key_Tab);
+        }
+        EXPECT_EQ(a->BoundsRect(), QRectF(33, 47, 101, 77)) << int(units);
+        EXPECT_FALSE(FView.CanUndo()) << int(units);
+    }
+    // Several layers: Enter in Rotation copies nothing; a typed angle goes to both.
+    Select({a, b});
+    auto *rotation = Find<QDoubleSpinBox>("EdRotation");
+    rotation->setFocus();
+    QTest::keyClick(rotation, Qt::Key_Return);
+    EXPECT_EQ(a->RotationAngle(), 10);
+    EXPECT_EQ(b->RotationAngle(), 20);
+    rotation->selectAll();
+    QTest::keyClicks(rotation, "30");
+    EXPECT_EQ(a->RotationAngle(), 30);
+    EXPECT_EQ(b->RotationAngle(), 30);
+    EXPECT_EQ(a->BoundsRect(), QRectF(33, 47, 101, 77)) << "only the edited property is written";
+}
+
+TEST_F(PropEditor, WidthAndHeightNeverGoBelowOnePixel)
+{
+    FView.SetDPI(300);
+    FView.SetUnits(TuUnits::Inch);
+    TDocLayer *a = Add(R, {30, 30, 300, 600});
+    Select({a});
+    for (const char *name : {"EdW", "EdH"}) {
+        auto *spin = Find<QDoubleSpinBox>(name);
+        const QString what = name;
+        spin->setFocus();
+        spin->selectAll();
+        QList<QSizeF> sizes;
+        for (const QChar c : QString("0.5")) {
+            QTest::keyClicks(spin, c);
+            sizes.append(a->BoundsRect().size());
+        }
+        for (const QSizeF &size : sizes)
+            EXPECT_GE(std::min(size.width(), size.height()), 1) << what.toStdString();
+        EXPECT_EQ(what == "EdW" ? a->Width() : a->Height(), 150) << "0.5 in at 300 DPI";
+        spin->selectAll();
+        QTest::keyClicks(spin, "0");
+        QTest::keyClick(spin, Qt::Key_Tab);
+        EXPECT_EQ(a->BoundsRect().size(), QSizeF(150, what == "EdW" ? 600 : 150));
+        EXPECT_EQ(spin->text(), "0.50") << "the box shows the layer again";
+    }
+}
+
+TEST_F(PropEditor, MemosAndTheFontSizeKeepWhatIsTyped)
+{
+    TDocLayer *text = Add(T);
+    const QString special = QString::fromUtf8("Anna\u00A0Zorn\u2028Klasse\r\n4b");
+    text->Text = special;
+    Select({text});
+    FView.UndoReset();
+    EXPECT_EQ(text->Text, special) << "loading writes nothing back";
+    auto *memo = Find<QPlainTextEdit>("MemoText");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "!");
+    EXPECT_EQ(text->Text, special + "!") << "no-break space and line separator stay";
+
+    auto *size = Find<QComboBox>("CbFontSize");
+    const int items = size->count();
+    size->setFocus();
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size, "7");
+    QTest::keyClick(size, Qt::Key_Tab);
+    EXPECT_EQ(size->currentText(), "7") << "no completion to 72";
+    EXPECT_EQ(text->FontSize, 7);
+    size->setFocus();
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size, "20");
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(text->FontSize, 20);
+    EXPECT_EQ(size->count(), items) << "Enter adds nothing to the choices";
 }
 
 TEST_F(PropEditor, TabsFollowTheLayerKindAndHelpOpensTheirAnchor)
@@ -308,6 +418,9 @@ TEST_F(PropEditor, TabsFollowTheLayerKindAndHelpOpensTheirAnchor)
         EXPECT_EQ(opened.toString(), QString("https://help.example/help-kvdesigner-property-editor#") + c.Anchor);
     }
     TuBrowser::Override = nullptr;
+
+    for (const QLabel *label : FProp->Page(P::Effects)->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains("further versions")) << "no note to ourselves";
 
     // The open tab stays open for the next layer that has it, also through the moment
     // without a selection that a click from one layer to another passes.

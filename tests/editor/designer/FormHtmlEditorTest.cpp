@@ -186,7 +186,7 @@ TEST_F(HtmlEditor, TextFilesOpenAndSave)
 
     QFile binary(dir.filePath("photo.txt"));
     ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
-    binary.write(QByteArray("\xFF\xD8\xFF\xE0 not text", 13));
+    binary.write(QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 13));
     binary.close();
     answer = binary.fileName();
     QString message;
@@ -197,6 +197,21 @@ TEST_F(HtmlEditor, TextFilesOpenAndSave)
     Button("BtnOpen")->click();
     EXPECT_TRUE(message.contains("photo.txt")) << message.toStdString();
     EXPECT_EQ(FHtml->HtmlText(), "Grüße\r\n<B>x</B>\r\n") << "a file that is no text leaves the memo as it was";
+
+    // Text from Windows that is not UTF-8 reads as Windows-1252.
+    QFile windows(dir.filePath("windows.txt"));
+    ASSERT_TRUE(windows.open(QIODevice::WriteOnly));
+    windows.write(QByteArray("Gr\xFC\xDF""e \x84Klasse 4b\x93 \x96 5\x80\r\n"));
+    windows.close();
+    answer = windows.fileName();
+    message.clear();
+    Answer([&](TuDlgEx &ADlg) {
+        message = ADlg.MessageText();
+        ADlg.ClickButton(mrOk);
+    });
+    Button("BtnOpen")->click();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(FHtml->HtmlText(), QString::fromUtf8("Grüße „Klasse 4b“ – 5€\r\n"));
 }
 
 TEST_F(HtmlEditor, PropertyEditorOpensItOnTheTextAndTakesItBackOnOK)

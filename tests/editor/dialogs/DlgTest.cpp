@@ -344,7 +344,7 @@ TEST_F(DlgInputs, SearchBoxSelectsFirstMatchIgnoringCase)
     }
 }
 
-TEST_F(DlgInputs, HexFieldKeepsOnlyHexDigits)
+TEST_F(DlgInputs, HexFieldKeepsALeadingHashAndHexDigits)
 {
     TuDlg dlg;
     dlg.MsgCancelOK("Change color|").InputColor(0xFF112233);
@@ -360,10 +360,13 @@ TEST_F(DlgInputs, HexFieldKeepsOnlyHexDigits)
         const char *Shown;
         TAlphaColor Color;
     } cases[] = {
-        {"#ff0000", "ff0000", 0x00FF0000},         // the alpha digits must be typed
-        {"#80FF0000", "80FF0000", 0x80FF0000},
-        {"", "", 0x00000000},                      // empty: transparent black
-        {"x-y 12 z", "12", 0x00000012},
+        {"#1A4D8F", "#1A4D8F", 0xFF1A4D8F},       // six digits: an opaque web colour
+        {"ff0000", "ff0000", 0xFFFF0000},
+        {"#80FF0000", "#80FF0000", 0x80FF0000},   // eight: with the alpha first
+        {"#", "#", 0x00000000},                    // empty: transparent black
+        {"", "", 0x00000000},
+        {"x-y 12 z#", "12", 0x00000012},           // a hash only in front
+        {"##12", "#12", 0x00000012},
         {"1FF000000", "1FF000000", 0xFF000000},    // the low 32 bits
         {"12345678901234567", "12345678901234567", 0xFFFFFFFF}, // more than 16 digits
     };
