@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +15,7 @@
 #include "editor/commands/ActionTable.h"
 #include "editor/commands/DocSession.h"
 #include "editor/commands/EditorControls.h"
+#include "editor/commands/PagePrint.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/TilePreparation.h"
 #include "editor/dialogs/Dlg.h"
@@ -26,7 +29,8 @@ namespace {
 
 const QString CLayoutExt = QStringLiteral(".KvLayout");
 // Both letter cases: the pickers match patterns case-sensitively on this platform.
-const QString CImageFilter = QStringLiteral("Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG");
+const QString CImageFilter = QStringLiteral(
+    "Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG|PDF Document (*.pdf)|*.pdf;*.PDF");
 // A pause this long after a move key ends the burst of moves that makes one undo step.
 constexpr int CNudgeBurstMs = 600;
 
@@ -128,6 +132,8 @@ void TDocCommands::CreateActions()
          "document-save-as", false, none, {}, {}, [this] { FSession->SaveAs(); }});
     add({"ActionFileSaveImage", "File", "Save image", "Save image of document...",
          {QKeySequence(Qt::CTRL | Qt::Key_E)}, "document-export", false, none, {}, {}, [this] { SaveImageAs(); }});
+    add({"ActionFilePrint", "File", "Print", "Print the page...", {QKeySequence::Print}, "document-print", false, none,
+         {}, {}, [this] { PrintPage(); }});
     add({"ActionDocProperties", "File", "Document", "Edit document properties", {}, "document-properties", false, undo,
          {}, {}, [this] {
              if (ShowPageSettings(false))
@@ -326,6 +332,24 @@ void TDocCommands::SaveImageAs()
     TuDlg &dlg = Dlg();
     if (dlg.FileSaveAs(QStringLiteral("Save Image"), proposed, CImageFilter, QStringLiteral(".jpg")))
         SaveImage(dlg.ResultStr);
+}
+
+void TDocCommands::PrintPage()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    TuPagePrint::SetupPrinter(printer, FView);
+    const QString layout = FFileDialog->OpenFilename();
+    printer.setDocName(layout.isEmpty() ? QStringLiteral("Kavora page") : TuPath::ExtractFileName(layout));
+    bool confirmed = false;
+    if (PrintDialog) {
+        confirmed = PrintDialog(printer);
+    } else {
+        QPrintDialog dialog(&printer, FHost ? FHost->window() : nullptr);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    if (confirmed)
+        TuPagePrint::Print(FView, printer);
 }
 
 // --- layers ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QPrinter;
 class QTimer;
 class QWidget;
 class IEditorControls;
@@ -51,6 +52,10 @@ public:
     // The JPEG quality of saved pages (the application's setting); unset: the encoder's
     // default of the image export.
     std::function<int()> JpegQuality;
+    // Prints the page after the system's print dialog, offered the page's physical size.
+    void PrintPage();
+    // Shown instead of the system's print dialog when set; true to print.
+    std::function<bool(QPrinter &APrinter)> PrintDialog;
     // Moves the selected layers by page pixels (inside the page when limited); a burst
     // of moves is one undo step.
     void Nudge(double ADx, double ADy);

@@ -153,11 +153,12 @@ void TFormDocToolbar::BuildTabs()
                                          "ActionDistributeH", "ActionDistributeV", CAlignChoice}));
     FPages->addWidget(TabPage(TabView, {"ActionViewGrid", "ActionViewLayers", "ActionViewProperties", CGapItem,
                                         "ActionViewPlaceholders", "ActionLimitToPageBounds"}));
-    FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", CGapItem, "ActionRenderImagePreview",
+    FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", "ActionFilePrint", CGapItem, "ActionRenderImagePreview",
                                           "ActionRenderNoImagePreview"}));
     FPages->addWidget(TabPage(TabEasyMode, {"#1. Open Template", "ActionFileOpen",
                                             "#2. Drop Images and Save Image File", "ActionRenderImagePreview",
-                                            "ActionRenderNoImagePreview", "#3. Save as Image", "ActionFileSaveImage"}));
+                                            "ActionRenderNoImagePreview", "#3. Save as Image", "ActionFileSaveImage",
+                                            "ActionFilePrint"}));
     // Only the page shown claims its width; the others would widen the scrolling.
     connect(FPages, &QStackedWidget::currentChanged, this, [this](int AIndex) {
         for (int i = 0; i < FPages->count(); ++i)

@@ -134,7 +134,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         EXPECT_FALSE(pixmap.isNull()) << action->objectName().toStdString();
         EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
     }
-    EXPECT_EQ(buttons, 46);
+    EXPECT_EQ(buttons, 48);
     const struct
     {
         const char *Name, *ToolTip;
@@ -145,6 +145,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         {"ActionZoomIn", "Enlarge view (Ctrl++)"},
         {"ActionZoomFit", "View complete document (Ctrl+0)"},
         {"ActionFileSaveImage", "Save image of document... (Ctrl+E)"},
+        {"ActionFilePrint", "Print the page... (Ctrl+P)"},
         {"ActionLayerDelete", "Delete selected layer(s) (Del)"},
         {"ActionLayerAddBarcode", "Add a barode or qr code"},
     };
