@@ -26,6 +26,7 @@
 #include "document/DocView.h"
 #include "editor/commands/DocCommands.h"
 #include "editor/commands/DocSession.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/core/ErrorPresenter.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
@@ -96,6 +97,7 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
     Commands().JpegQuality = [] {
         return TAppGlobals::Exists() ? TAppGlobals::ExportJpgQuality() : TuImageExport::DefaultJpegQuality;
     };
+    FEditor->Settings().SetStore(&TAppGlobals::Opt());
     connect(&Commands().FileDialog(), &TuFileDialog::DocumentStateChanged, this, &TFormMain::DocumentStateChanged);
     FRecovery = std::make_unique<TRecoverySession>(*FDocView, Commands(), *FDlg);
     FRecovery->OnOpenDesigner = [this] { OpenDesigner(false); };
@@ -309,6 +311,7 @@ void TFormMain::SaveState()
         TAppGlobals::Opt().SetValueStr(TAppGlobals::CRecentFiles, Commands().FileDialog().Mru().CommaText());
         TAppGlobals::Opt().SetValueStr(TAppGlobals::CWindowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
     }
+    FEditor->Settings().SetStore(nullptr);
     TAppGlobals::DestroyGlobals();
 }
 

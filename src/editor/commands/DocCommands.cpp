@@ -83,10 +83,8 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
                              Action(QStringLiteral("ActionFileSaveAs")));
     // Keys work wherever the focus is inside this designer; a nested designer in a
     // dialog has its own.
-    for (QAction *action : FTable->Actions()) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        FHost->addAction(action);
-    }
+    for (QAction *action : FTable->Actions())
+        KeysInHost(action);
     for (QAction *action : FKeyTable->Actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         FEditor.Canvas()->addAction(action);
@@ -96,6 +94,19 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
 }
 
 TDocCommands::~TDocCommands() = default;
+
+void TDocCommands::KeysInHost(QAction *AAction)
+{
+    AAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    FHost->addAction(AAction);
+}
+
+QAction *TDocCommands::Add(TActionRow ARow)
+{
+    QAction *action = FTable->Add(std::move(ARow));
+    KeysInHost(action);
+    return action;
+}
 
 QAction *TDocCommands::Action(const QString &AName) const
 {

@@ -19,6 +19,7 @@ class TDocView;
 class TuActionTable;
 class TuDlg;
 class TuFileDialog;
+struct TActionRow;
 
 class TDocCommands : public QObject
 {
@@ -29,6 +30,8 @@ public:
     ~TDocCommands() override;
 
     TuActionTable &Table() const { return *FTable; }
+    // A command of a layer above (the panels' own), working as the others do.
+    QAction *Add(TActionRow ARow);
     // The keys that move the selected layers (active while the page has the focus).
     TuActionTable &KeyTable() const { return *FKeyTable; }
     QAction *Action(const QString &AName) const;
@@ -70,6 +73,8 @@ public:
 private:
     void CreateActions();
     void CreateKeyActions();
+    // The command's keys work wherever the focus is inside this designer.
+    void KeysInHost(QAction *AAction);
     void NewDocument();
     void SaveImageAs();
     bool ShowPageSettings(bool ANewDocument);

@@ -5,10 +5,12 @@
 #include <QString>
 #include <Qt>
 
+class QAction;
 class QWidget;
 class TDocLayer;
 class TDocView;
 class TDocViewSignals;
+class TEditorSettings;
 
 class IEditorServices
 {
@@ -43,4 +45,10 @@ public:
     virtual void CloseClicked() = 0;
     // The tile layout of a composite layer in a nested designer; true on OK.
     virtual bool EditCompositeTile(TDocLayer &ALayer) = 0;
+
+    // One of the designer's commands by its name ("ActionLayerDuplicate"); nullptr when
+    // there is none. Panels offer them in their own places (buttons, context menus).
+    virtual QAction *Command(const QString &AName) const = 0;
+    // What the designer remembers between runs.
+    virtual TEditorSettings &Settings() = 0;
 };

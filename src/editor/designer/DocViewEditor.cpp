@@ -15,14 +15,16 @@
 #include "editor/canvas/HitTest.h"
 #include "editor/commands/DocCommands.h"
 #include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/core/Help.h"
 #include "editor/designer/CompositeEditor.h"
 #include "editor/designer/DocPanels.h"
+#include "editor/panels/CompositePhotos.h"
 #include "render/PageCompositor.h"
 
 TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
     : QWidget(AParent), HelpUrl(TuHelp::DefaultHelpUrl()), FView(AView),
-      FSignals(std::make_unique<TDocViewSignals>(AView))
+      FSignals(std::make_unique<TDocViewSignals>(AView)), FSettings(std::make_unique<TEditorSettings>())
 {
     setObjectName("DocViewEditor");
     FRootLayout = new QVBoxLayout(this);
@@ -36,6 +38,7 @@ TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
     FMiddleLayout->addWidget(FControlViewer, 1);
     Prepare();
     FCommands = std::make_unique<TDocCommands>(*this);
+    TuCompositePhotos::AddCommands(*FCommands, *this);
 }
 
 TDocViewEditor::~TDocViewEditor()
@@ -224,6 +227,11 @@ void TDocViewEditor::CloseClicked()
 bool TDocViewEditor::EditCompositeTile(TDocLayer &ALayer)
 {
     return TCompositeEditor::ShowEditor(ALayer, *this);
+}
+
+QAction *TDocViewEditor::Command(const QString &AName) const
+{
+    return FCommands ? FCommands->Action(AName) : nullptr;
 }
 
 void TDocViewEditor::SetShowPlotGrid(bool AValue)

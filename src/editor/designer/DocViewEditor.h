@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class TDocCommands;
 class TDocViewSignals;
+class TEditorSettings;
 class TuControlViewer;
 
 class TDocViewEditor : public QWidget, public IEditorControls
@@ -95,6 +96,8 @@ public:
     void CloseClicked() override;
     // The composite editor (TCompositeEditor) over this designer.
     bool EditCompositeTile(TDocLayer &ALayer) override;
+    QAction *Command(const QString &AName) const override;
+    TEditorSettings &Settings() override { return *FSettings; }
 
     // The frame's rectangles of the current drag (page units).
     QRectF FSelectionOldBounds, FSelectionNewBounds, FSelectionMouseDownBounds, FSelectionMouseMoveBounds;
@@ -119,6 +122,7 @@ private:
 
     TDocView &FView;
     std::unique_ptr<TDocViewSignals> FSignals;
+    std::unique_ptr<TEditorSettings> FSettings;
     std::unique_ptr<TDocCommands> FCommands;
     TuControlViewer *FControlViewer = nullptr;
     TuPlotGrid FPlotGrid;

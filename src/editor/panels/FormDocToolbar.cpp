@@ -156,7 +156,8 @@ void TFormDocToolbar::BuildTabs()
     FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", "ActionFilePrint", CGapItem, "ActionRenderImagePreview",
                                           "ActionRenderNoImagePreview"}));
     FPages->addWidget(TabPage(TabEasyMode, {"#1. Open Template", "ActionFileOpen",
-                                            "#2. Drop Images and Save Image File", "ActionRenderImagePreview",
+                                            "#2. Drop Images and Save Image File", "ActionCompositeAddPhotos",
+                                            "ActionCompositeAddFolder", "ActionRenderImagePreview",
                                             "ActionRenderNoImagePreview", "#3. Save as Image", "ActionFileSaveImage",
                                             "ActionFilePrint"}));
     // Only the page shown claims its width; the others would widen the scrolling.

@@ -134,7 +134,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         EXPECT_FALSE(pixmap.isNull()) << action->objectName().toStdString();
         EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
     }
-    EXPECT_EQ(buttons, 48);
+    EXPECT_EQ(buttons, 50);
     const struct
     {
         const char *Name, *ToolTip;
