@@ -1,5 +1,6 @@
 #include "editor/canvas/ControlViewer.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -182,4 +183,15 @@ void TuControlViewer::wheelEvent(QWheelEvent *AEvent)
     if (notches != 0)
         SetControlScale(ControlScale() + notches * TViewerGeometry::WheelStep);
     AEvent->accept();
+}
+
+void TuControlViewer::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+    if (!OnContextMenu || FDrag != TDrag::None) {
+        QAbstractScrollArea::contextMenuEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+    OnContextMenu(FGeometry.ViewportToPage(AEvent->pos()), AEvent->globalPos(),
+                  AEvent->reason() == QContextMenuEvent::Keyboard);
 }

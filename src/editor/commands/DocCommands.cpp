@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
@@ -23,6 +25,7 @@
 #include "editor/files/FileDialog.h"
 #include "global/Errors.h"
 #include "global/Path.h"
+#include "global/Str.h"
 #include "render/ImageExport.h"
 
 namespace {
@@ -91,6 +94,8 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
     }
     connect(&FEditor.Signals(), &TDocViewSignals::FilesDropped, this,
             [this](const QStringList &APaths) { FilesDropped(APaths); });
+    // Their states are current also without a toolbar (a context menu shows them).
+    connect(&FEditor.Signals(), &TDocViewSignals::Idle, this, &TDocCommands::Update);
 }
 
 TDocCommands::~TDocCommands() = default;
@@ -192,6 +197,44 @@ void TDocCommands::CreateActions()
          "view-fullscreen", false, undo, selected, {}, [&view] { view.LayerFullSize(); }});
     add({"ActionLayerDelete", "Layer", "Delete", "Delete selected layer(s)", {QKeySequence::Delete}, "edit-delete",
          false, undo, selected, {}, [&view] { view.LayerDeleteSelected(); }});
+    add({"ActionLayerDuplicate", "Layer", "Duplicate", "Duplicate selected layers",
+         {QKeySequence(Qt::CTRL | Qt::Key_D)}, "edit-clone", false, undo, selected, {}, [this] { DuplicateSelected(); }});
+    const struct
+    {
+        const char *Name, *Caption, *Hint, *Icon;
+        QKeySequence Key;
+        bool Up, Far;
+    } arrange[] = {
+        {"ActionArrangeFront", "Bring to front", "Bring selected layers to the front",
+         "object-order-front", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight), true, true},
+        {"ActionArrangeForward", "Bring forward", "Bring selected layers one step forward", "object-order-raise",
+         QKeySequence(Qt::CTRL | Qt::Key_BracketRight), true, false},
+        {"ActionArrangeBackward", "Send backward", "Send selected layers one step backward", "object-order-lower",
+         QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), false, false},
+        {"ActionArrangeBack", "Send to back", "Send selected layers to the back", "object-order-back",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft), false, true},
+    };
+    for (const auto &a : arrange) {
+        const bool up = a.Up, far = a.Far;
+        auto move = [&view, up, far](bool ACheckOnly) {
+            return up ? view.LayerMoveSelectedUp(far, ACheckOnly) : view.LayerMoveSelectedDown(far, ACheckOnly);
+        };
+        add({a.Name, "Layer", a.Caption, a.Hint, {a.Key}, a.Icon, false, undo, [move] { return move(true); }, {},
+             [move] { move(false); }});
+    }
+
+    add({"ActionLayerProperties", "Layer", "Properties", "Show the properties of the selected layers",
+         {QKeySequence(Qt::ALT | Qt::Key_Return)}, "document-properties", false, none,
+         [&view, &editor] { return view.LayerSelectedCount() > 0 && editor.Panel(TDocViewOption::PropEditor); }, {},
+         [&editor] {
+             QWidget *panel = editor.Panel(TDocViewOption::PropEditor);
+             panel->setVisible(true);
+             editor.PropFromView();
+             panel->setFocus(Qt::OtherFocusReason);
+         }});
+    add({"ActionCompositeEditTile", "Layer", "Edit tile…", "Edit the tile layout of the selected composite", {},
+         "kavora-composite", false, undo, [this] { return FirstSelectedComposite() != nullptr; }, {},
+         [this] { EditTile(); }});
 
     // --- align ---
     const struct
@@ -371,6 +414,49 @@ void TDocCommands::AddLayer(int ALayerType)
     TDocLayer *layer = FView.LayerAdd(static_cast<TLayerType>(ALayerType));
     if (layer)
         layer->SetIsSelected(true);
+}
+
+void TDocCommands::DuplicateSelected()
+{
+    const int first = FView.LayerCount();
+    const QString copies = FView.LayersSaveToText(true, false, false);
+    FView.SelectAll(false, false);
+    // Hashes as a paste gives them: a composite copy keeps its tile's embedded pictures.
+    if (TDocLayer *last = FView.LayersAddFromText(copies, false))
+        last->Hash = TuStr::HashShort32NewGuid();
+    // A step aside, so the copies show; on the page when moving is limited to it.
+    const TDocument &page = *FView.Document();
+    const double step = std::max(1.0, std::round(std::max(page.Width(), page.Height()) / 100.0));
+    for (int i = first; i < FView.LayerCount(); ++i) {
+        TDocLayer *layer = FView.GetLayers(i);
+        QRectF bounds = layer->BoundsRect().translated(step, step);
+        if (FEditor.LimitToPageBounds())
+            bounds = TuPageBounds::MovedInside(bounds, QSizeF(page.Width(), page.Height()));
+        layer->SetBoundsRect(bounds);
+        layer->SetIsSelected(true);
+    }
+    FView.Repaint();
+}
+
+TDocLayer *TDocCommands::FirstSelectedComposite() const
+{
+    for (int i = 0; i < FView.LayerCount(); ++i) {
+        TDocLayer *layer = FView.GetLayers(i);
+        if (layer->IsSelected() && layer->LayerType() == TLayerType::Composite)
+            return layer;
+    }
+    return nullptr;
+}
+
+void TDocCommands::EditTile()
+{
+    TDocLayer *layer = FirstSelectedComposite();
+    if (!layer || !FEditor.EditCompositeTile(*layer))
+        return;
+    const QString error = TuTilePreparation::Run(FEditor, true);
+    FEditor.PropFromView();
+    if (!error.isEmpty())
+        throw EKvError(error);
 }
 
 void TDocCommands::RenderPreviews(bool ARender)

@@ -14,6 +14,7 @@ class QPrinter;
 class QTimer;
 class QWidget;
 class IEditorControls;
+class TDocLayer;
 class TDocSession;
 class TDocView;
 class TuActionTable;
@@ -79,6 +80,12 @@ private:
     void SaveImageAs();
     bool ShowPageSettings(bool ANewDocument);
     void AddLayer(int ALayerType);
+    // Copies of the selected layers on top, a step aside, selected instead of them.
+    void DuplicateSelected();
+    TDocLayer *FirstSelectedComposite() const;
+    // The first selected composite's tile layout in the nested designer; on OK the
+    // tiles are prepared again.
+    void EditTile();
     void RenderPreviews(bool ARender);
     void FilesDropped(const QStringList &APaths);
 

@@ -1,5 +1,6 @@
 #include "editor/designer/DocViewEditor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QDropEvent>
@@ -16,10 +17,14 @@
 #include "editor/commands/DocCommands.h"
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/EditorSettings.h"
+#include "editor/core/ErrorPresenter.h"
 #include "editor/core/Help.h"
 #include "editor/designer/CompositeEditor.h"
 #include "editor/designer/DocPanels.h"
 #include "editor/panels/CompositePhotos.h"
+#include "editor/panels/ContextMenus.h"
+#include "editor/panels/FormDocLayer.h"
+#include "global/Errors.h"
 #include "render/PageCompositor.h"
 
 TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
@@ -39,6 +44,12 @@ TDocViewEditor::TDocViewEditor(TDocView &AView, QWidget *AParent)
     Prepare();
     FCommands = std::make_unique<TDocCommands>(*this);
     TuCompositePhotos::AddCommands(*FCommands, *this);
+    auto *menuKey = new QAction(QStringLiteral("Context menu"), this);
+    menuKey->setObjectName(QStringLiteral("ActionContextMenu"));
+    menuKey->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(menuKey, &QAction::triggered, this, &TDocViewEditor::KeyboardContextMenu);
+    addAction(menuKey);
 }
 
 TDocViewEditor::~TDocViewEditor()
@@ -66,6 +77,9 @@ void TDocViewEditor::Prepare()
     v.OnMove = [this](QMouseEvent *AEvent, const QPointF &APoint) { MouseMove(AEvent, APoint); };
     v.OnRelease = [this](QMouseEvent *AEvent, const QPointF &APoint) { MouseRelease(AEvent, APoint); };
     v.OnHover = [this](const QPointF &APoint) { return MouseHover(APoint); };
+    v.OnContextMenu = [this](const QPointF &APoint, const QPoint &AGlobal, bool AKeyboard) {
+        CanvasContextMenu(APoint, AGlobal, AKeyboard);
+    };
     v.OnBackgroundPress = [this] {
         if (!DisableMouseEvents)
             FView.SelectAll(false, false);
@@ -427,6 +441,41 @@ Qt::CursorShape TDocViewEditor::MouseHover(const QPointF &APagePoint)
         return Qt::ArrowCursor;
     FSelection.MouseMove(APagePoint);
     return TSelectionEx::CursorOf(FSelection.HotHandle());
+}
+
+void TDocViewEditor::CanvasContextMenu(const QPointF &APagePoint, const QPoint &AGlobalPos, bool AKeyboard)
+{
+    if (DisableMouseEvents)
+        return;
+    QList<TDocLayer *> targets;
+    QPoint at = AGlobalPos;
+    if (AKeyboard) {
+        targets = TuContextMenus::Targets(*this, nullptr, true);
+        const QPointF middle = targets.isEmpty() ? QPointF(FControlViewer->viewport()->rect().center())
+                                                 : FControlViewer->PageToViewport(FSelection.Rect().center());
+        at = FControlViewer->viewport()->mapToGlobal(middle.toPoint());
+    } else {
+        // Locked layers too: the menu can unlock them.
+        TDocLayer *layer = TuHitTest::TopmostAt(FView, APagePoint, [](const TDocLayer &) { return true; });
+        const bool inFrame = FSelection.HandleAt(APagePoint) != TSelectionHandle::Outside;
+        targets = inFrame && (!layer || !layer->IsLocked()) ? TuContextMenus::Targets(*this, nullptr, true)
+                                                             : TuContextMenus::Targets(*this, layer, false);
+    }
+    try {
+        TuContextMenus::Show(*this, targets, at, this);
+    } catch (...) {
+        TuErrorPresenter::Show(this, EKvError::CurrentReason());
+    }
+}
+
+void TDocViewEditor::KeyboardContextMenu()
+{
+    auto *layers = qobject_cast<TFormDocLayer *>(FFormDocLayer.data());
+    QWidget *focus = QApplication::focusWidget();
+    if (layers && focus && layers->isAncestorOf(focus))
+        layers->ShowContextMenuAtSelection();
+    else
+        CanvasContextMenu(QPointF(), QPoint(), true);
 }
 
 void TDocViewEditor::SelectionTrack()

@@ -117,6 +117,12 @@ private:
     void MouseRelease(QMouseEvent *AEvent, const QPointF &APagePoint);
     Qt::CursorShape MouseHover(const QPointF &APagePoint);
     void SelectionTrack();
+    // The canvas's context menu for what lies at APagePoint; from the keyboard for the
+    // selection, shown at its middle.
+    void CanvasContextMenu(const QPointF &APagePoint, const QPoint &AGlobalPos, bool AKeyboard);
+    // Shift+F10 and the Menu key: the menu of the layer list when it has the focus,
+    // else the canvas's.
+    void KeyboardContextMenu();
     void SelectionChange();
     void PlacePanels();
 

@@ -147,7 +147,7 @@ void TFormDocToolbar::BuildTabs()
     FPages->addWidget(TabPage(TabLayer, {"ActionLayerAddText", "ActionLayerAddRectangle", "ActionLayerAddEllipse",
                                          "ActionLayerAddImage", "ActionLayerAddBarcode", "ActionLayerAddComposite",
                                          "ActionLayerAddTeam", CGapItem, "ActionLayerFullSize", CGapItem,
-                                         "ActionLayerDelete"}));
+                                         "ActionLayerDuplicate", "ActionLayerDelete"}));
     FPages->addWidget(TabPage(TabAlign, {"ActionAlignLeft", "ActionAlignHCenter", "ActionAlignRight", CGapItem,
                                          "ActionAlignTop", "ActionAlignVCenter", "ActionAlignBottom", CGapItem,
                                          "ActionDistributeH", "ActionDistributeV", CAlignChoice}));

@@ -230,6 +230,7 @@ TEST_F(EasyMode, PhotosAndFoldersArePickedWithoutDragging)
     ASSERT_TRUE(composite()->FilenameList.isEmpty());
     FView.SelectAll(false, false);
     answers.append({true, QString(), {photos[2], gif.fileName(), photos[0]}});
+    FEditor->Commands().Update(); // as the idle time does
     FEditor->Command("ActionCompositeAddPhotos")->trigger();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].Kind, TDlgPickerKind::FilesOpen);
