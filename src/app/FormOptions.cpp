@@ -1,5 +1,6 @@
 #include "app/FormOptions.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -8,6 +9,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StringListEx.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/dialogs/Dlg.h"
 
 namespace {
@@ -58,8 +60,18 @@ TFormOptions::TFormOptions(TStringListEx &AOpt, QWidget *AParent) : QWidget(APar
     addRow(1, new QLabel(QStringLiteral("Autosave (seconds, 0=off)")), FSpinAutosaveSeconds,
            QStringLiteral("How often unsaved work is copied for recovery after a crash, 60=recommended"),
            QStringLiteral("LabelAutosaveInfo"));
+    FCheckSnapping = new QCheckBox(QStringLiteral("Snap while moving"));
+    FCheckSnapping->setObjectName(QStringLiteral("CheckSnapping"));
+    auto *snapping = new QLabel(QStringLiteral("Layers snap to the page, other layers, guides and the grid; Alt held "
+                                               "moves freely"));
+    snapping->setWordWrap(true);
+    QPalette muted = snapping->palette();
+    muted.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    snapping->setPalette(muted);
+    grid->addWidget(FCheckSnapping, 2, 0, 1, 2);
+    grid->addWidget(snapping, 2, 2);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,10 +83,15 @@ bool TFormOptions::ShowDialog(TuDlgEx &ADlg)
     FSpinJpgQuality->setValue(FOpt.GetValueIntDef(TAppGlobals::CExportJpgQuality, CJpgQualityFallback));
     FSpinAutosaveSeconds->setValue(
         FOpt.GetValueIntDef(TAppGlobals::CAutosaveSeconds, TAppGlobals::DefaultAutosaveSeconds));
+    const bool snapping = FOpt.GetValueBoolDef(TEditorSettings::CSnapping, true);
+    FCheckSnapping->setChecked(snapping);
     ADlg.MsgCancelOK(QStringLiteral("Application Settings|")).Embed(this, 1, 1, 1, 1).SizeToMainForm(80);
     if (!ADlg.Show())
         return false;
     FOpt.SetValueInt(TAppGlobals::CExportJpgQuality, FSpinJpgQuality->value());
     FOpt.SetValueInt(TAppGlobals::CAutosaveSeconds, FSpinAutosaveSeconds->value());
+    // Written only when changed: an options file keeps what the user chose.
+    if (FCheckSnapping->isChecked() != snapping)
+        FOpt.SetValueBool(TEditorSettings::CSnapping, FCheckSnapping->isChecked());
     return true;
 }

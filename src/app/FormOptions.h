@@ -4,6 +4,7 @@
 // dialog of the given builder.
 #include <QWidget>
 
+class QCheckBox;
 class QSpinBox;
 class TStringListEx;
 class TuDlgEx;
@@ -22,9 +23,11 @@ public:
 
     QSpinBox *SpinJpgQuality() const { return FSpinJpgQuality; }
     QSpinBox *SpinAutosaveSeconds() const { return FSpinAutosaveSeconds; }
+    QCheckBox *CheckSnapping() const { return FCheckSnapping; }
 
 private:
     TStringListEx &FOpt;
     QSpinBox *FSpinJpgQuality;
     QSpinBox *FSpinAutosaveSeconds;
+    QCheckBox *FCheckSnapping;
 };

@@ -36,6 +36,7 @@ void TuControlViewer::Relayout()
     verticalScrollBar()->setValue(FGeometry.ScrollPos().y());
     FRelayoutActive = false;
     viewport()->update();
+    emit ViewChanged();
 }
 
 void TuControlViewer::InitControl(const QSizeF &AUnscaledSize, bool AResetScale)
@@ -95,6 +96,7 @@ void TuControlViewer::scrollContentsBy(int, int)
         return;
     FGeometry.SetScrollPos(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     viewport()->update();
+    emit ViewChanged();
 }
 
 bool TuControlViewer::viewportEvent(QEvent *AEvent)

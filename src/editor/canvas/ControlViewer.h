@@ -53,6 +53,8 @@ public:
 
 signals:
     void ScaleChanged(double AScale);
+    // The zoom, the scroll position or the size changed: what lies where on the screen.
+    void ViewChanged();
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;

@@ -19,6 +19,7 @@
 #include "editor/commands/EditorControls.h"
 #include "editor/commands/PagePrint.h"
 #include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/core/TilePreparation.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormDocPage.h"
@@ -274,6 +275,13 @@ void TDocCommands::CreateActions()
          [&editor] { editor.Zoom(IEditorControls::ZoomOutStep); }});
     add({"ActionViewGrid", "More", "Grid", "Show/hide grid", {}, "view-grid", true, none, {},
          [&editor] { return editor.ShowPlotGrid(); }, [&editor] { editor.SetShowPlotGrid(!editor.ShowPlotGrid()); }});
+    add({"ActionViewSnap", "More", "Snap",
+         "Snap to the page, other layers, guides and the grid while moving (hold Alt to move freely)", {}, "snap",
+         true, none, {}, [&editor] { return editor.Settings().Snapping(); },
+         [&editor] { editor.Settings().SetSnapping(!editor.Settings().Snapping()); }});
+    add({"ActionViewRulers", "More", "Rulers", "Show/hide rulers (drag from a ruler to make a guide)", {}, "measure",
+         true, none, {}, [&editor] { return editor.ShowRulers(); },
+         [&editor] { editor.SetShowRulers(!editor.ShowRulers()); }});
     add({"ActionViewLayers", "More", "Layer list", "Show/hide layer list", {}, "layer-visible-on", true, none, {},
          [&editor] { return PanelShown(editor, TDocViewOption::LayerList); },
          [&editor] { TogglePanel(editor, TDocViewOption::LayerList); }});

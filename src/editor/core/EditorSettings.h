@@ -17,6 +17,8 @@ public:
 
     // AStore is borrowed (nullptr: the settings' own list).
     void SetStore(TStringList *AStore);
+    // Keeps the settings where AOther keeps its own (a nested designer's, its host's).
+    void ShareWith(TEditorSettings &AOther) { SetStore(AOther.FStore ? AOther.FStore : &AOther.FOwn); }
 
     QString PhotoFolder() const;
     void SetPhotoFolder(const QString &AFolder);

@@ -151,10 +151,11 @@ void TFormDocToolbar::BuildTabs()
     FPages->addWidget(TabPage(TabAlign, {"ActionAlignLeft", "ActionAlignHCenter", "ActionAlignRight", CGapItem,
                                          "ActionAlignTop", "ActionAlignVCenter", "ActionAlignBottom", CGapItem,
                                          "ActionDistributeH", "ActionDistributeV", CAlignChoice}));
-    FPages->addWidget(TabPage(TabView, {"ActionViewGrid", "ActionViewLayers", "ActionViewProperties", CGapItem,
-                                        "ActionViewPlaceholders", "ActionLimitToPageBounds"}));
-    FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", "ActionFilePrint", CGapItem, "ActionRenderImagePreview",
-                                          "ActionRenderNoImagePreview"}));
+    FPages->addWidget(TabPage(TabView, {"ActionViewGrid", "ActionViewSnap", "ActionViewRulers", "ActionViewLayers",
+                                        "ActionViewProperties", CGapItem, "ActionViewPlaceholders",
+                                        "ActionLimitToPageBounds"}));
+    FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", "ActionFilePrint", CGapItem,
+                                          "ActionRenderImagePreview", "ActionRenderNoImagePreview"}));
     FPages->addWidget(TabPage(TabEasyMode, {"#1. Open Template", "ActionFileOpen",
                                             "#2. Drop Images and Save Image File", "ActionCompositeAddPhotos",
                                             "ActionCompositeAddFolder", "ActionRenderImagePreview",

@@ -135,7 +135,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         EXPECT_FALSE(pixmap.isNull()) << action->objectName().toStdString();
         EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
     }
-    EXPECT_EQ(buttons, 51);
+    EXPECT_EQ(buttons, 53);
     const struct
     {
         const char *Name, *ToolTip;
