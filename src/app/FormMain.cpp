@@ -19,11 +19,13 @@
 #include "app/FormDeveloper.h"
 #include "app/FormHome.h"
 #include "app/FormOptions.h"
+#include "app/HomeCards.h"
 #include "app/RecoverySession.h"
 #include "app/StringListEx.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
+#include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
 #include "editor/commands/DocSession.h"
 #include "editor/core/EditorSettings.h"
@@ -122,6 +124,16 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
         }
     });
 
+    // Work starts from the home screen: a template, or a layout used last.
+    FHome->SetShortcuts(TuHomeCards::ShortcutsHtml(Commands().Table().Actions()));
+    connect(&FHome->Work(), &THomeWork::TemplateChosen, this, [this](const THomeTemplate &ATemplate) {
+        if (TuHomeCards::OpenTemplate(Commands().Session(), ATemplate))
+            OpenDesigner(false);
+    });
+    connect(&FHome->Work(), &THomeWork::RecentChosen, this, [this](const QString &APath) {
+        if (Commands().Session().OpenAsked(APath).Opened())
+            OpenDesigner(false);
+    });
     connect(FHome->ActionKvCompositeEasy, &QAction::triggered, this, [this] { OpenDesigner(true); });
     connect(FHome->ActionKvCompositeStd, &QAction::triggered, this, [this] { OpenDesigner(false); });
     connect(FHome->ActionSettings, &QAction::triggered, this, &TFormMain::ShowSettings);
@@ -184,6 +196,8 @@ void TFormMain::FirstShow()
     FEditor->SetOptions(options);
     FEditor->OnTabHomeClick = [this] { ShowHome(); };
     Commands().FileDialog().Mru().SetCommaText(TAppGlobals::Opt().GetValueStr(TAppGlobals::CRecentFiles));
+    FHome->Work().Thumbnails().Folder = TAppGlobals::ThumbnailFolder();
+    FHome->Work().SetRecent(Commands().FileDialog().Mru().DataList());
     UpdateTitle();
     FDashboard->CacheFilename = TAppGlobals::DashboardFilename();
     FDashboard->Url = TAppGlobals::DashboardUrl();
@@ -225,6 +239,7 @@ void TFormMain::OpenDesigner(bool AEasyMode)
 
 void TFormMain::ShowHome()
 {
+    FHome->Work().SetRecent(Commands().FileDialog().Mru().DataList());
     FPages->setCurrentWidget(FHome);
     UpdateTitle();
 }

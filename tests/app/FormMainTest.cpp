@@ -91,7 +91,8 @@ TEST_F(FormMain, TheHomePanelIsCentredWithCardsOverTheirShadowsAndPictures)
     EXPECT_EQ(shot.pixelColor(card.center()), QColor(Qt::white));
 
     // The drawings load (the SVG image plugin is there) and are not blank.
-    for (const char *name : {"HomeBanner", "HomeSideLeft", "HomeSideRight"}) {
+    EXPECT_TRUE(Find(window.get(), "HomeWork")->isVisible());
+    for (const char *name : {"HomeSideLeft", "HomeSideRight"}) {
         const QLabel *picture = Find<QLabel>(window.get(), name);
         ASSERT_FALSE(picture->pixmap().isNull()) << name;
         EXPECT_TRUE(picture->isVisible()) << name;
