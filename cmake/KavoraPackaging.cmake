@@ -8,6 +8,8 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/examples/SchoolComposite.KvLayout
     ${PROJECT_SOURCE_DIR}/examples/Restesselo_Names1.KvLayout
     ${PROJECT_SOURCE_DIR}/examples/Restesselo_NoNames1.KvLayout
+    ${PROJECT_SOURCE_DIR}/examples/TeamPicture.KvLayout
+    ${PROJECT_SOURCE_DIR}/examples/NameTiles.KvLayout
     DESTINATION ${CMAKE_INSTALL_DATADIR}/kavora/examples)
 
 # Packaging builds only what it installs (scripts/package.sh builds the two programs);

@@ -75,49 +75,6 @@ def portrait(x, y, w, h, angle, k, shadow=True, border=4, caption=False):
     return "".join(parts)
 
 
-def banner():
-    w, h = 816, 136
-    defs = gradients() + (
-        f'<linearGradient id="sky" x1="0" y1="0" x2="1" y2="1">'
-        f'<stop offset="0" stop-color="{NAVY}"/><stop offset="1" stop-color="{NAVY_LIGHT}"/></linearGradient>\n'
-        f'<linearGradient id="glow" x1="0" y1="0" x2="0" y2="1">'
-        f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0.10"/>'
-        f'<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></linearGradient>\n')
-    body = [f'<rect width="{w}" height="{h}" rx="6" fill="url(#sky)"/>\n']
-    # Soft light bands across the background.
-    for i, x in enumerate(range(-60, w, 150)):
-        body.append(f'<path d="M {x} {h} L {x + 70} 0 L {x + 120} 0 L {x + 50} {h} Z" fill="#FFFFFF" '
-                    f'fill-opacity="{0.025 + 0.015 * (i % 2):.3f}"/>\n')
-    body.append(f'<rect width="{w}" height="{h / 2}" rx="6" fill="url(#glow)"/>\n')
-    # A composite sheet on the left: paper, gold rule, a grid of named tiles.
-    sx, sy, sw, sh = 36, 18, 236, 104
-    body.append(f'<g transform="rotate(-4 {sx + sw / 2} {sy + sh / 2})">')
-    body.append(f'<rect x="{sx + 3}" y="{sy + 4}" width="{sw}" height="{sh}" rx="3" fill="#000000" fill-opacity="0.25"/>')
-    body.append(f'<rect x="{sx}" y="{sy}" width="{sw}" height="{sh}" rx="3" fill="{PAPER}"/>')
-    body.append(f'<rect x="{sx + 60}" y="{sy + 12}" width="{sw - 120}" height="7" rx="2" fill="{NAVY}"/>')
-    body.append(f'<rect x="{sx + 20}" y="{sy + 26}" width="{sw - 40}" height="2.5" fill="{GOLD}"/>')
-    tw, th, gap = 26, 33, 5
-    cols = 6
-    gx = sx + (sw - cols * tw - (cols - 1) * gap) / 2
-    for r in range(2):
-        for c in range(cols):
-            k = r * cols + c
-            body.append(portrait(gx + c * (tw + gap), sy + 34 + r * (th + gap), tw, th, 0, k * 5 + r,
-                                 shadow=False, border=1.5, caption=True))
-    body.append('</g>\n')
-    # A fan of portrait prints across the rest of the banner.
-    rnd = random.Random(7)
-    n = 9
-    for i in range(n):
-        t = i / (n - 1)
-        x = 334 + t * 404
-        y = 26 + 12 * math.sin(t * math.pi * 1.3 + 0.4) + rnd.uniform(-3, 3)
-        angle = rnd.uniform(-8, 8)
-        pw = 58 + rnd.uniform(-4, 4)
-        body.append(portrait(x, y, pw, pw * 1.3, angle, i * 2 + 1, border=4))
-    return svg(w, h, "".join(body), defs)
-
-
 def side_left():
     w, h = 132, 396
     defs = gradients()
@@ -186,8 +143,8 @@ def help_icon():
 
 
 def main():
-    for name, text in [("home-banner.svg", banner()), ("home-side-left.svg", side_left()),
-                       ("home-side-right.svg", side_right()), ("kavora.svg", icon()), ("help.svg", help_icon())]:
+    for name, text in [("home-side-left.svg", side_left()), ("home-side-right.svg", side_right()),
+                       ("kavora.svg", icon()), ("help.svg", help_icon())]:
         with open(os.path.join(HERE, name), "w") as f:
             f.write(text)
 

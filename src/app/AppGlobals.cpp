@@ -128,6 +128,11 @@ QString TAppGlobals::DashboardFilename()
     return TuPath::Combine(AppDataFolder(QStandardPaths::GenericCacheLocation), QStringLiteral("Kavora.dashboard"));
 }
 
+QString TAppGlobals::ThumbnailFolder()
+{
+    return TuPath::Combine(AppDataFolder(QStandardPaths::GenericCacheLocation), QStringLiteral("Thumbnails"));
+}
+
 QString TAppGlobals::LayoutFolder()
 {
     return TuPath::Combine(TuPath::GetSharedDocumentsPath(), QStringLiteral("KvLayout"));

@@ -50,6 +50,8 @@ public:
 
     static QString OptionsFilename();
     static QString DashboardFilename();
+    // Pictures of the pages the home screen shows, kept beside the dashboard's cache.
+    static QString ThumbnailFolder();
     static QString LayoutFolder();
     // The dashboard's address on the maker's server.
     static QString DefaultDashboardUrl();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/HomeCards.h"
 #include "editor/core/Help.h"
 #include "effects/LayerEffect.h"
 
@@ -27,7 +28,7 @@ namespace {
 constexpr int CGap = 12;        // between the cards
 constexpr int CCardPad = 14;    // inside a card
 constexpr int CTitleHeight = 44;
-constexpr int CBannerHeight = 136;
+constexpr int CWorkHeight = 178; // "Start from" and "Recent", where the banner was
 constexpr QSize CSideSize(132, 396);
 constexpr QRgb CTextColor = 0xFF232629;
 constexpr QRgb CMutedColor = 0xFF6B7280;
@@ -214,12 +215,9 @@ TFormHome::TFormHome(QWidget *AParent) : QWidget(AParent)
     column->addWidget(cards, 1);
     column->addSpacing(12);
 
-    // In a narrow window the banner is cut at both sides rather than squeezed.
-    QLabel *banner = PictureLabel("home-banner", QStringLiteral("HomeBanner"), QSize(PanelWidth, CBannerHeight), FPanel);
-    banner->setMinimumWidth(0);
-    banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    banner->setAlignment(Qt::AlignCenter);
-    column->addWidget(banner);
+    FWork = new THomeWork(FPanel);
+    FWork->setFixedHeight(CWorkHeight);
+    column->addWidget(FWork);
 
     FSideLeft = PictureLabel("home-side-left", QStringLiteral("HomeSideLeft"), CSideSize, this);
     FSideRight = PictureLabel("home-side-right", QStringLiteral("HomeSideRight"), CSideSize, this);
@@ -246,6 +244,11 @@ TDashboardText TFormHome::InitialDashboard()
                                 "version.")
                      .arg(TuHelp::MakerSite(), QUrl(TuHelp::MakerSite()).host());
     return d;
+}
+
+void TFormHome::SetShortcuts(const QString &AHtml)
+{
+    FShortcuts->setText(AHtml);
 }
 
 void TFormHome::ShowDashboard(const TDashboardText &AText)
@@ -342,6 +345,17 @@ QWidget *TFormHome::MakeDashboardCard(const QString &AName, QLabel *&ATitle, QLa
     if (AAlignBottom)
         innerLayout->addStretch(1);
     innerLayout->addWidget(AContent);
+    if (AName == QLatin1String("Helpers")) {
+        // The designer's keys, below what the dashboard tells.
+        FShortcuts = new QLabel;
+        FShortcuts->setObjectName(QStringLiteral("ShortcutsHelpers"));
+        FShortcuts->setTextFormat(Qt::RichText);
+        FShortcuts->setWordWrap(true);
+        FShortcuts->setFont(PixelFont(FShortcuts->font(), 11, false));
+        SetTextColor(FShortcuts, CMutedColor);
+        innerLayout->addSpacing(6);
+        innerLayout->addWidget(FShortcuts);
+    }
     if (!AAlignBottom)
         innerLayout->addStretch(1);
     scroll->setWidget(inner);

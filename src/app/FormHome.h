@@ -1,12 +1,15 @@
 #pragma once
 // The home screen: a centred panel with the title and the help icon, three cards
 // (the ways into the designer and the settings; the "Helpers" and "News" cards of the
-// dashboard) with their shadows, a banner below them and a picture on either side.
-// Its actions are triggered by the clickable labels; the main window wires them.
+// dashboard, the Helpers card with the designer's keys below) with their shadows, the
+// templates to start from and the recent layouts below them (THomeWork), and a picture
+// on either side. Its actions are triggered by the clickable labels; the main window
+// wires them.
 //
 // Object names: HomePanel, HomeTitle, HomeHelp, CardApplication, CardHelpers,
-// CardNews, TitleHelpers, TitleNews, ContentHelpers, ContentNews, HomeBanner,
-// HomeSideLeft, HomeSideRight, LinkKvCompositeEasy, LinkKvCompositeStd, LinkSettings.
+// CardNews, TitleHelpers, TitleNews, ContentHelpers, ShortcutsHelpers, ContentNews,
+// HomeWork, HomeSideLeft, HomeSideRight, LinkKvCompositeEasy, LinkKvCompositeStd,
+// LinkSettings.
 #include <QAction>
 #include <QList>
 #include <QPointer>
@@ -16,6 +19,7 @@
 
 class QLabel;
 class QScrollArea;
+class THomeWork;
 
 class TFormHome : public QWidget
 {
@@ -31,9 +35,13 @@ public:
     // What the cards show before the dashboard was read.
     static TDashboardText InitialDashboard();
     void ShowDashboard(const TDashboardText &AText);
+    // The table of the designer's keys in the Helpers card.
+    void SetShortcuts(const QString &AHtml);
+    // "Start from" and "Recent".
+    THomeWork &Work() const { return *FWork; }
 
     // A drawing of the application (":/app/NAME.svg"): kavora (the icon), help,
-    // home-banner, home-side-left, home-side-right.
+    // home-side-left, home-side-right.
     static QString ImagePath(const QString &AName);
 
     static constexpr int PanelWidth = 816;
@@ -58,6 +66,8 @@ private:
     QLabel *FTitleNews = nullptr;
     QLabel *FContentHelpers = nullptr;
     QLabel *FContentNews = nullptr;
+    QLabel *FShortcuts = nullptr;
+    THomeWork *FWork = nullptr;
     QLabel *FSideLeft;
     QLabel *FSideRight;
 };

@@ -19,13 +19,16 @@
 #include "app/FormDeveloper.h"
 #include "app/FormHome.h"
 #include "app/FormOptions.h"
+#include "app/HomeCards.h"
 #include "app/RecoverySession.h"
 #include "app/StringListEx.h"
 #include "document/DocHelper.h"
 #include "document/DocLayer.h"
 #include "document/DocView.h"
+#include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
 #include "editor/commands/DocSession.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/core/ErrorPresenter.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
@@ -104,6 +107,7 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
         if (TAppGlobals::Exists())
             TAppGlobals::SetFillInValues(ATemplate, AValues);
     };
+    FEditor->Settings().SetStore(&TAppGlobals::Opt());
     connect(&Commands().FileDialog(), &TuFileDialog::DocumentStateChanged, this, &TFormMain::DocumentStateChanged);
     FRecovery = std::make_unique<TRecoverySession>(*FDocView, Commands(), *FDlg);
     FRecovery->OnOpenDesigner = [this] { OpenDesigner(false); };
@@ -128,6 +132,16 @@ TFormMain::TFormMain(QWidget *AParent) : QMainWindow(AParent)
         }
     });
 
+    // Work starts from the home screen: a template, or a layout used last.
+    FHome->SetShortcuts(TuHomeCards::ShortcutsHtml(Commands().Table().Actions()));
+    connect(&FHome->Work(), &THomeWork::TemplateChosen, this, [this](const THomeTemplate &ATemplate) {
+        if (TuHomeCards::OpenTemplate(Commands().Session(), ATemplate))
+            OpenDesigner(false);
+    });
+    connect(&FHome->Work(), &THomeWork::RecentChosen, this, [this](const QString &APath) {
+        if (Commands().Session().OpenAsked(APath).Opened())
+            OpenDesigner(false);
+    });
     connect(FHome->ActionKvCompositeEasy, &QAction::triggered, this, [this] { OpenDesigner(true); });
     connect(FHome->ActionKvCompositeStd, &QAction::triggered, this, [this] { OpenDesigner(false); });
     connect(FHome->ActionSettings, &QAction::triggered, this, &TFormMain::ShowSettings);
@@ -191,6 +205,8 @@ void TFormMain::FirstShow()
     ApplyTeamLayerOption();
     FEditor->OnTabHomeClick = [this] { ShowHome(); };
     Commands().FileDialog().Mru().SetCommaText(TAppGlobals::Opt().GetValueStr(TAppGlobals::CRecentFiles));
+    FHome->Work().Thumbnails().Folder = TAppGlobals::ThumbnailFolder();
+    FHome->Work().SetRecent(Commands().FileDialog().Mru().DataList());
     UpdateTitle();
     FDashboard->CacheFilename = TAppGlobals::DashboardFilename();
     FDashboard->Url = TAppGlobals::DashboardUrl();
@@ -232,6 +248,7 @@ void TFormMain::OpenDesigner(bool AEasyMode)
 
 void TFormMain::ShowHome()
 {
+    FHome->Work().SetRecent(Commands().FileDialog().Mru().DataList());
     FPages->setCurrentWidget(FHome);
     UpdateTitle();
 }
@@ -329,6 +346,7 @@ void TFormMain::SaveState()
         TAppGlobals::Opt().SetValueStr(TAppGlobals::CRecentFiles, Commands().FileDialog().Mru().CommaText());
         TAppGlobals::Opt().SetValueStr(TAppGlobals::CWindowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
     }
+    FEditor->Settings().SetStore(nullptr);
     TAppGlobals::DestroyGlobals();
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StringListEx.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/dialogs/Dlg.h"
 
 namespace {
@@ -62,8 +63,18 @@ TFormOptions::TFormOptions(TStringListEx &AOpt, QWidget *AParent) : QWidget(APar
     FCheckTeamLayer = new QCheckBox(QStringLiteral("Offer team layers on the Layer tab"));
     FCheckTeamLayer->setObjectName(QStringLiteral("CheckTeamLayer"));
     grid->addWidget(FCheckTeamLayer, 2, 0, 1, 3);
+    FCheckSnapping = new QCheckBox(QStringLiteral("Snap while moving"));
+    FCheckSnapping->setObjectName(QStringLiteral("CheckSnapping"));
+    auto *snapping = new QLabel(QStringLiteral("Layers snap to the page, other layers, guides and the grid; Alt held "
+                                               "moves freely"));
+    snapping->setWordWrap(true);
+    QPalette muted = snapping->palette();
+    muted.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    snapping->setPalette(muted);
+    grid->addWidget(FCheckSnapping, 3, 0, 1, 2);
+    grid->addWidget(snapping, 3, 2);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,13 +87,17 @@ bool TFormOptions::ShowDialog(TuDlgEx &ADlg)
     FSpinAutosaveSeconds->setValue(
         FOpt.GetValueIntDef(TAppGlobals::CAutosaveSeconds, TAppGlobals::DefaultAutosaveSeconds));
     FCheckTeamLayer->setChecked(FOpt.GetValueBoolDef(TAppGlobals::CShowTeamLayer, true));
+    const bool snapping = FOpt.GetValueBoolDef(TEditorSettings::CSnapping, true);
+    FCheckSnapping->setChecked(snapping);
     ADlg.MsgCancelOK(QStringLiteral("Application Settings|")).Embed(this, 1, 1, 1, 1).SizeToMainForm(80);
     if (!ADlg.Show())
         return false;
     FOpt.SetValueInt(TAppGlobals::CExportJpgQuality, FSpinJpgQuality->value());
     FOpt.SetValueInt(TAppGlobals::CAutosaveSeconds, FSpinAutosaveSeconds->value());
-    // Written only once it differs from the default, like a setting not yet touched.
+    // Written only once it differs from what is in force, like a setting not yet touched.
     if (FCheckTeamLayer->isChecked() != FOpt.GetValueBoolDef(TAppGlobals::CShowTeamLayer, true))
         FOpt.SetValueBool(TAppGlobals::CShowTeamLayer, FCheckTeamLayer->isChecked());
+    if (FCheckSnapping->isChecked() != snapping)
+        FOpt.SetValueBool(TEditorSettings::CSnapping, FCheckSnapping->isChecked());
     return true;
 }

@@ -25,10 +25,12 @@ public:
     QSpinBox *SpinJpgQuality() const { return FSpinJpgQuality; }
     QSpinBox *SpinAutosaveSeconds() const { return FSpinAutosaveSeconds; }
     QCheckBox *CheckTeamLayer() const { return FCheckTeamLayer; }
+    QCheckBox *CheckSnapping() const { return FCheckSnapping; }
 
 private:
     TStringListEx &FOpt;
     QSpinBox *FSpinJpgQuality;
     QSpinBox *FSpinAutosaveSeconds;
     QCheckBox *FCheckTeamLayer;
+    QCheckBox *FCheckSnapping;
 };

@@ -397,7 +397,7 @@ TDocLayer::TDocLayer(TDocView *ADocView, TLayerType ALayerType)
         ImageOrder = TDocCompImageOrder::Sequential;
         TextExtract.clear();
         SetTextSeparator(QStringLiteral("_"));
-        CompositeTile = TuLayoutText::DefaultCompositeTile();
+        CompositeTile = TuLayoutText::NewCompositeTile();
         break;
     case TLayerType::Team:
         CaptionList.clear();

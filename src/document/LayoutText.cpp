@@ -519,4 +519,20 @@ QString DefaultCompositeTile()
     return doc.Text();
 }
 
+QString NewCompositeTile()
+{
+    TDocView tile;
+    tile.LoadFromText(DefaultCompositeTile(), false);
+    // The photo keeps its frame's top and sides and leaves a band for the name.
+    tile.GetLayers(0)->SetBounds(25, 25, 550, 660);
+    TDocLayer *name = tile.LayerAdd(TLayerType::Text, 25, 695, 550, 90);
+    name->SetCaption(QStringLiteral("Name"));
+    name->Text = QStringLiteral("[FilenamePart1] [FilenamePart2]");
+    name->FontSize = 11;
+    name->Fill = TBrush(TBrushKind::Solid, 0xFF202020);
+    name->TextAlignH = TTextAlign::Center;
+    name->TextAlignV = TTextAlign::Center;
+    return tile.SaveToText(false, false);
+}
+
 } // namespace TuLayoutText

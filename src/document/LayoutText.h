@@ -141,8 +141,12 @@ bool LayerTypeOf(const TStringList &ASL, TLayerType &ALayerType);
 void ConvertV2(TStringList &ASL);
 bool IsV2(const TStringList &ASL);
 
-// The tile layout a new composite layer starts with (a 600 x 800 tile holding one
-// image layer showing [Filename]).
+// The tile layout a composite with an empty one is prepared with (a 600 x 800 tile
+// holding one image layer showing [Filename]).
 QString DefaultCompositeTile();
+// The tile layout a new composite layer starts with: the default tile's photo above
+// the name from the file name ("[FilenamePart1] [FilenamePart2]"), so the first photos
+// dropped already give named tiles.
+QString NewCompositeTile();
 
 } // namespace TuLayoutText

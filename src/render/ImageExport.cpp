@@ -107,12 +107,15 @@ void TuImageExport::SaveToFile(const QImage &ABitmap, const QString &AFileName, 
         throw EKvError(QStringLiteral("Cannot write image \"%1\": %2").arg(AFileName, file.errorString()));
 }
 
-void TuImageExport::ExportPage(TDocView &AView, const QString &AFileName, int AJpegQuality)
+QImage TuImageExport::PageImage(TDocView &AView)
 {
     QImage page;
-    {
-        TPageValuesScope values(AView);
-        TPageCompositor::ScreenShot(AView, page);
-    }
-    SaveToFile(page, AFileName, AJpegQuality, AView.DPI());
+    TPageValuesScope values(AView);
+    TPageCompositor::ScreenShot(AView, page);
+    return page;
+}
+
+void TuImageExport::ExportPage(TDocView &AView, const QString &AFileName, int AJpegQuality)
+{
+    SaveToFile(PageImage(AView), AFileName, AJpegQuality, AView.DPI());
 }

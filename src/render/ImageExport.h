@@ -25,8 +25,10 @@ public:
     static void SaveToFile(const QImage &ABitmap, const QString &AFileName,
                            int AJpegQuality = DefaultJpegQuality, double ADpi = 0);
     // The view's page (ScreenShot) with its placeholders replaced, whatever the view
-    // shows meanwhile, written as above at the view's DPI. Composite tiles are drawn as
-    // they are: TuCompositePage::Export prepares stale ones first.
+    // shows meanwhile: what ExportPage writes and the designer prints.
+    static QImage PageImage(TDocView &AView);
+    // PageImage written as above at the view's DPI. Composite tiles are drawn as they
+    // are: TuCompositePage::Export prepares stale ones first.
     static void ExportPage(TDocView &AView, const QString &AFileName, int AJpegQuality = DefaultJpegQuality);
     // ABitmap drawn over white, without alpha; null when memory is short.
     static QImage OnWhite(const QImage &ABitmap);

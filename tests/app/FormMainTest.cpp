@@ -24,7 +24,9 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "editor/canvas/ControlViewer.h"
+#include "editor/commands/ActionTable.h"
 #include "editor/commands/DocCommands.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/core/HelpWindow.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/files/FileDialog.h"
@@ -88,7 +90,8 @@ TEST_F(FormMain, TheHomePanelIsCentredWithCardsOverTheirShadowsAndPictures)
     EXPECT_EQ(shot.pixelColor(card.center()), QColor(Qt::white));
 
     // The drawings load (the SVG image plugin is there) and are not blank.
-    for (const char *name : {"HomeBanner", "HomeSideLeft", "HomeSideRight"}) {
+    EXPECT_TRUE(Find(window.get(), "HomeWork")->isVisible());
+    for (const char *name : {"HomeSideLeft", "HomeSideRight"}) {
         const QLabel *picture = Find<QLabel>(window.get(), name);
         ASSERT_FALSE(picture->pixmap().isNull()) << name;
         EXPECT_TRUE(picture->isVisible()) << name;
@@ -190,6 +193,36 @@ TEST_F(FormMain, TheLayerTabOffersTeamLayersUnlessTheSettingsSayNo)
     EXPECT_TRUE(window->Editor().Options().Contains(TDocViewOption::TeamLayer));
     EXPECT_TRUE(team->isVisible());
     EXPECT_TRUE(ReadAll(OptionsFile()).contains("ShowTeamLayer=True\r\n"));
+}
+
+TEST_F(FormMain, TheDesignersSnappingAndPhotoFolderAreKeptInTheOptions)
+{
+    {
+        auto window = Start("DashboardUrl=\r\nSnapping=False\r\n");
+        TEditorSettings &settings = window->Editor().Settings();
+        EXPECT_FALSE(settings.Snapping());
+        window->Commands().Table().Execute("ActionViewSnap");
+        EXPECT_TRUE(settings.Snapping());
+        settings.SetPhotoFolder("/photos/Class 4b");
+        EXPECT_TRUE(window->close());
+    }
+    const QByteArray text = ReadAll(OptionsFile());
+    EXPECT_TRUE(text.contains("Snapping=True\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("PhotoFolder=/photos/Class 4b\r\n"));
+
+    // The settings dialog shows and sets the same option.
+    auto window = Start("DashboardUrl=\r\nSnapping=True\r\n");
+    TuDlgEx::SetShownHook([](TuDlgEx &ADlg) {
+        auto *check = ADlg.Content()->findChild<QCheckBox *>("CheckSnapping");
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->isChecked());
+        check->setChecked(false);
+        QTimer::singleShot(0, &ADlg, [&ADlg] { ADlg.ClickButton(mrOk); });
+    });
+    QTest::mouseClick(Find<QPushButton>(window.get(), "LinkSettings"), Qt::LeftButton);
+    TuDlgEx::SetShownHook({});
+    EXPECT_FALSE(window->Editor().Settings().Snapping());
+    EXPECT_TRUE(ReadAll(OptionsFile()).contains("Snapping=False\r\n"));
 }
 
 TEST_F(FormMain, HintsShowInTheStatusBarAndKeysReachTheView)

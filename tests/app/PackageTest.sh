@@ -37,7 +37,7 @@ expected="$tmp/expected"
     usr/share/icons/hicolor/scalable/mimetypes/application-x-kvlayout.svg \
     usr/share/metainfo/app.kavora.Kavora.metainfo.xml \
     usr/share/mime/packages/kavora.xml
-  for f in ClassComposite SchoolComposite Restesselo_Names1 Restesselo_NoNames1; do
+  for f in ClassComposite SchoolComposite Restesselo_Names1 Restesselo_NoNames1 TeamPicture NameTiles; do
     echo "usr/share/kavora/examples/$f.KvLayout"
   done
   for f in "$source"/resources/help/*; do echo "usr/share/kavora/help/$(basename "$f")"; done

@@ -8,6 +8,7 @@
 #include "TilesTestSupport.h"
 #include "grid/Composer.h"
 #include "document/FileContainer.h"
+#include "document/LayoutText.h"
 #include "composite/CompositeTiles.h"
 #include "global/Errors.h"
 #include "render/PageCompositor.h"
@@ -67,6 +68,26 @@ TEST_F(CompositeTiles, EachPhotoRendersItsTileInOrderWithItsName)
     EXPECT_GT(inkWidth[1], 3 * inkWidth[0]) << "the long name is the long ink";
     EXPECT_GT(inkWidth[1], inkWidth[2]);
     EXPECT_GT(inkWidth[2], inkWidth[0]);
+}
+
+TEST_F(CompositeTiles, ANewCompositeNamesItsTilesFromTheFileNames)
+{
+    // The tile layout a new layer gets, as the designer makes it.
+    const QStringList photos{WritePhoto(FPhotoDir, "Anna_Zorn.jpg", Palette(0)),
+                             WritePhoto(FPhotoDir, "Maximiliane_Oberhausen-Schmidt.jpg", Palette(1))};
+    TDocLayer *layer = AddComposite(FView, photos, TuLayoutText::NewCompositeTile());
+    TuCompositeTiles::UpdateCompositeTiles(FView, true, nullptr);
+    ASSERT_EQ(layer->TileBitmapList.size(), 2);
+    const QRect band(25, 690, 550, 100);
+    const QRect anna = InkBounds(layer->TileBitmapList[0], band);
+    const QRect maxi = InkBounds(layer->TileBitmapList[1], band);
+    EXPECT_GT(anna.width(), 40) << "a name under the photo";
+    EXPECT_GT(maxi.width(), 2 * anna.width()) << "the longer name is the wider ink";
+    EXPECT_NEAR(anna.center().x(), 300, 8) << "centred";
+    EXPECT_TRUE(Near(At(layer->TileBitmapList[0], 300, 350), Palette(0))) << "the photo above it";
+    // The layer the view makes carries the same tile.
+    TDocLayer *made = FView.LayerAdd(TLayerType::Composite);
+    EXPECT_TRUE(made->CompositeTile.contains("[FilenamePart1] [FilenamePart2]"));
 }
 
 TEST_F(CompositeTiles, TileNumberCountsFromZeroInTileOrder)

@@ -95,7 +95,8 @@ TEST_F(LayerModel, KindSpecificDefaults)
     EXPECT_EQ(comp.TextSeparator(), "_");
     EXPECT_EQ(comp.ImageOrder, TDocCompImageOrder::Sequential);
     ASSERT_TRUE(comp.Composer);
-    EXPECT_TRUE(comp.CompositeTile.startsWith("Version=KvLayout_v3\r\nNotes=\r\nOutputFormat=.jpg\r\n"));
+    EXPECT_TRUE(comp.CompositeTile.startsWith("Version=KvLayout_v3\r\n"));
+    EXPECT_TRUE(comp.CompositeTile.contains("[FilenamePart1] [FilenamePart2]")) << "a name under the photo";
     EXPECT_TRUE(rect.TextSeparator().isEmpty());
 
     TDocLayer team(&View, TLayerType::Team);

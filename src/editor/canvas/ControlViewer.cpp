@@ -1,5 +1,6 @@
 #include "editor/canvas/ControlViewer.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +36,7 @@ void TuControlViewer::Relayout()
     verticalScrollBar()->setValue(FGeometry.ScrollPos().y());
     FRelayoutActive = false;
     viewport()->update();
+    emit ViewChanged();
 }
 
 void TuControlViewer::InitControl(const QSizeF &AUnscaledSize, bool AResetScale)
@@ -94,6 +96,7 @@ void TuControlViewer::scrollContentsBy(int, int)
         return;
     FGeometry.SetScrollPos(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     viewport()->update();
+    emit ViewChanged();
 }
 
 bool TuControlViewer::viewportEvent(QEvent *AEvent)
@@ -182,4 +185,15 @@ void TuControlViewer::wheelEvent(QWheelEvent *AEvent)
     if (notches != 0)
         SetControlScale(ControlScale() + notches * TViewerGeometry::WheelStep);
     AEvent->accept();
+}
+
+void TuControlViewer::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+    if (!OnContextMenu || FDrag != TDrag::None) {
+        QAbstractScrollArea::contextMenuEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+    OnContextMenu(FGeometry.ViewportToPage(AEvent->pos()), AEvent->globalPos(),
+                  AEvent->reason() == QContextMenuEvent::Keyboard);
 }

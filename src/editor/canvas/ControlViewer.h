@@ -47,9 +47,14 @@ public:
     // Pointer moves while no button is held: the cursor shape for that place.
     std::function<Qt::CursorShape(const QPointF &APagePoint)> OnHover;
     std::function<void()> OnBackgroundPress;
+    // A context menu asked for with the pointer (at that page point and screen point)
+    // or with the keyboard.
+    std::function<void(const QPointF &APagePoint, const QPoint &AGlobalPos, bool AKeyboard)> OnContextMenu;
 
 signals:
     void ScaleChanged(double AScale);
+    // The zoom, the scroll position or the size changed: what lies where on the screen.
+    void ViewChanged();
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
@@ -59,6 +64,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void wheelEvent(QWheelEvent *AEvent) override;
+    void contextMenuEvent(QContextMenuEvent *AEvent) override;
     void scrollContentsBy(int ADx, int ADy) override;
     bool viewportEvent(QEvent *AEvent) override;
 

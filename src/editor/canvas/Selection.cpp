@@ -133,7 +133,9 @@ void TSelectionEx::MoveFrame(const QPointF &APagePoint)
     // coordinates becomes a page offset.
     const QTransform down = FrameTransform(FDownRect, FRotationAngle);
     const QPointF offset = APagePoint - down.map(FDownPos);
-    const QRectF moved = FDownRect.translated(offset);
+    QRectF moved = FDownRect.translated(offset);
+    if (OnSnap)
+        moved = OnSnap(moved, TSelectionHandle::Inside);
     FRect = FParentBounds ? TuPageBounds::MovedInside(moved, FParentSize) : moved;
 }
 
@@ -180,6 +182,11 @@ void TSelectionEx::ResizeFrame(const QPointF &APagePoint)
     const QPointF centre = down.map(QPointF((l + r) / 2, (t + b) / 2));
     const double w = r - l, hh = b - t;
     QRectF rect(centre.x() - w / 2, centre.y() - hh / 2, w, hh);
+    if (OnSnap && !(FProportional && IsCorner(h))) {
+        const QRectF snapped = OnSnap(rect, h);
+        if (snapped.width() >= FMinSize && snapped.height() >= FMinSize)
+            rect = snapped;
+    }
     if (FParentBounds) {
         if (rect.left() < 0)
             rect.setLeft(0);

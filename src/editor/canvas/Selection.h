@@ -83,6 +83,10 @@ public:
 
     std::function<void()> OnTrack;  // after every move or resize step
     std::function<void()> OnChange; // on release
+    // Where a moved or resized frame goes instead (snapping), before it is kept on the
+    // page; AHandle is Inside for a move. Not asked for proportional corner resizes; a
+    // size below the minimum is not taken.
+    std::function<QRectF(const QRectF &AProposed, TSelectionHandle AHandle)> OnSnap;
 
 protected:
     QRectF FRect;

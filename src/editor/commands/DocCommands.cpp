@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "document/DocLayer.h"
 #include "document/DocView.h"
@@ -14,7 +18,9 @@
 #include "editor/commands/DocSession.h"
 #include "editor/commands/EditorControls.h"
 #include "editor/commands/FillIn.h"
+#include "editor/commands/PagePrint.h"
 #include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/core/ErrorPresenter.h"
 #include "editor/core/TilePreparation.h"
 #include "editor/core/TileScheduler.h"
@@ -24,13 +30,15 @@
 #include "editor/files/FileDialog.h"
 #include "global/Errors.h"
 #include "global/Path.h"
+#include "global/Str.h"
 #include "render/ImageExport.h"
 
 namespace {
 
 const QString CLayoutExt = QStringLiteral(".KvLayout");
 // Both letter cases: the pickers match patterns case-sensitively on this platform.
-const QString CImageFilter = QStringLiteral("Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG");
+const QString CImageFilter = QStringLiteral(
+    "Jpeg Image (*.jpg)|*.jpg;*.JPG|Png Image (*.png)|*.png;*.PNG|PDF Document (*.pdf)|*.pdf;*.PDF");
 // A pause this long after a move key ends the burst of moves that makes one undo step.
 constexpr int CNudgeBurstMs = 600;
 
@@ -83,19 +91,32 @@ TDocCommands::TDocCommands(IEditorControls &AEditor)
                              Action(QStringLiteral("ActionFileSaveAs")));
     // Keys work wherever the focus is inside this designer; a nested designer in a
     // dialog has its own.
-    for (QAction *action : FTable->Actions()) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        FHost->addAction(action);
-    }
+    for (QAction *action : FTable->Actions())
+        KeysInHost(action);
     for (QAction *action : FKeyTable->Actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         FEditor.Canvas()->addAction(action);
     }
     connect(&FEditor.Signals(), &TDocViewSignals::FilesDropped, this,
             [this](const QStringList &APaths) { FilesDropped(APaths); });
+    // Their states are current also without a toolbar (a context menu shows them).
+    connect(&FEditor.Signals(), &TDocViewSignals::Idle, this, &TDocCommands::Update);
 }
 
 TDocCommands::~TDocCommands() = default;
+
+void TDocCommands::KeysInHost(QAction *AAction)
+{
+    AAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    FHost->addAction(AAction);
+}
+
+QAction *TDocCommands::Add(TActionRow ARow)
+{
+    QAction *action = FTable->Add(std::move(ARow));
+    KeysInHost(action);
+    return action;
+}
 
 QAction *TDocCommands::Action(const QString &AName) const
 {
@@ -135,6 +156,8 @@ void TDocCommands::CreateActions()
          "document-save-as", false, none, ownsFiles, {}, [this] { FSession->SaveAs(); }});
     add({"ActionFileSaveImage", "File", "Save image", "Save image of document...",
          {QKeySequence(Qt::CTRL | Qt::Key_E)}, "document-export", false, none, ownsFiles, {}, [this] { SaveImageAs(); }});
+    add({"ActionFilePrint", "File", "Print", "Print the page...", {QKeySequence::Print}, "document-print", false, none,
+         ownsFiles, {}, [this] { PrintPage(); }});
     add({"ActionDocProperties", "File", "Document", "Edit document properties", {}, "document-properties", false, undo,
          {}, {}, [this] {
              if (ShowPageSettings(false))
@@ -185,6 +208,44 @@ void TDocCommands::CreateActions()
          "view-fullscreen", false, undo, selected, {}, [&view] { view.LayerFullSize(); }});
     add({"ActionLayerDelete", "Layer", "Delete", "Delete selected layer(s)", {QKeySequence::Delete}, "edit-delete",
          false, undo, selected, {}, [&view] { view.LayerDeleteSelected(); }});
+    add({"ActionLayerDuplicate", "Layer", "Duplicate", "Duplicate selected layers",
+         {QKeySequence(Qt::CTRL | Qt::Key_D)}, "edit-clone", false, undo, selected, {}, [this] { DuplicateSelected(); }});
+    const struct
+    {
+        const char *Name, *Caption, *Hint, *Icon;
+        QKeySequence Key;
+        bool Up, Far;
+    } arrange[] = {
+        {"ActionArrangeFront", "Bring to front", "Bring selected layers to the front",
+         "object-order-front", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight), true, true},
+        {"ActionArrangeForward", "Bring forward", "Bring selected layers one step forward", "object-order-raise",
+         QKeySequence(Qt::CTRL | Qt::Key_BracketRight), true, false},
+        {"ActionArrangeBackward", "Send backward", "Send selected layers one step backward", "object-order-lower",
+         QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), false, false},
+        {"ActionArrangeBack", "Send to back", "Send selected layers to the back", "object-order-back",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft), false, true},
+    };
+    for (const auto &a : arrange) {
+        const bool up = a.Up, far = a.Far;
+        auto move = [&view, up, far](bool ACheckOnly) {
+            return up ? view.LayerMoveSelectedUp(far, ACheckOnly) : view.LayerMoveSelectedDown(far, ACheckOnly);
+        };
+        add({a.Name, "Layer", a.Caption, a.Hint, {a.Key}, a.Icon, false, undo, [move] { return move(true); }, {},
+             [move] { move(false); }});
+    }
+
+    add({"ActionLayerProperties", "Layer", "Properties", "Show the properties of the selected layers",
+         {QKeySequence(Qt::ALT | Qt::Key_Return)}, "document-properties", false, none,
+         [&view, &editor] { return view.LayerSelectedCount() > 0 && editor.Panel(TDocViewOption::PropEditor); }, {},
+         [&editor] {
+             QWidget *panel = editor.Panel(TDocViewOption::PropEditor);
+             panel->setVisible(true);
+             editor.PropFromView();
+             panel->setFocus(Qt::OtherFocusReason);
+         }});
+    add({"ActionCompositeEditTile", "Layer", "Edit tile…", "Edit the tile layout of the selected composite", {},
+         "kavora-composite", false, undo, [this] { return FirstSelectedComposite() != nullptr; }, {},
+         [this] { EditTile(); }});
 
     // --- align ---
     const struct
@@ -224,6 +285,13 @@ void TDocCommands::CreateActions()
          [&editor] { editor.Zoom(IEditorControls::ZoomOutStep); }});
     add({"ActionViewGrid", "More", "Grid", "Show/hide grid", {}, "view-grid", true, none, {},
          [&editor] { return editor.ShowPlotGrid(); }, [&editor] { editor.SetShowPlotGrid(!editor.ShowPlotGrid()); }});
+    add({"ActionViewSnap", "More", "Snap",
+         "Snap to the page, other layers, guides and the grid while moving (hold Alt to move freely)", {}, "snap",
+         true, none, {}, [&editor] { return editor.Settings().Snapping(); },
+         [&editor] { editor.Settings().SetSnapping(!editor.Settings().Snapping()); }});
+    add({"ActionViewRulers", "More", "Rulers", "Show/hide rulers (drag from a ruler to make a guide)", {}, "measure",
+         true, none, {}, [&editor] { return editor.ShowRulers(); },
+         [&editor] { editor.SetShowRulers(!editor.ShowRulers()); }});
     add({"ActionViewLayers", "More", "Layer list", "Show/hide layer list", {}, "layer-visible-on", true, none, {},
          [&editor] { return PanelShown(editor, TDocViewOption::LayerList); },
          [&editor] { TogglePanel(editor, TDocViewOption::LayerList); }});
@@ -383,6 +451,34 @@ void TDocCommands::FillIn()
     FView.Repaint();
 }
 
+void TDocCommands::PrintPage()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    TuPagePrint::SetupPrinter(printer, FView);
+    const QString layout = FFileDialog->OpenFilename();
+    printer.setDocName(layout.isEmpty() ? QStringLiteral("Kavora page") : TuPath::ExtractFileName(layout));
+    bool confirmed = false;
+    if (PrintDialog) {
+        confirmed = PrintDialog(printer);
+    } else {
+        QPrintDialog dialog(&printer, FHost ? FHost->window() : nullptr);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    if (!confirmed)
+        return;
+    // What Save image would write: stale tiles prepared, placeholders replaced.
+    TDlgProgressSink panel(FHost->window());
+    const TuCompositePage::TPageResult result = FEditor.Tiles().RenderPage(&panel);
+    if (result.Cancelled)
+        return;
+    TuPagePrint::Print(FView, result.Page, printer);
+    const QString problems = TuTilePreparation::ProblemMessage(result.Problems);
+    if (!problems.isEmpty())
+        TuErrorPresenter::Show(FHost, QStringLiteral("The page is printed, but not every photo of it could be read."),
+                               problems);
+}
+
 // --- layers ---------------------------------------------------------------------------------------
 
 void TDocCommands::AddLayer(int ALayerType)
@@ -391,6 +487,48 @@ void TDocCommands::AddLayer(int ALayerType)
     TDocLayer *layer = FView.LayerAdd(static_cast<TLayerType>(ALayerType));
     if (layer)
         layer->SetIsSelected(true);
+}
+
+void TDocCommands::DuplicateSelected()
+{
+    const int first = FView.LayerCount();
+    const QString copies = FView.LayersSaveToText(true, false, false);
+    FView.SelectAll(false, false);
+    // Hashes as a paste gives them: a composite copy keeps its tile's embedded pictures.
+    if (TDocLayer *last = FView.LayersAddFromText(copies, false))
+        last->Hash = TuStr::HashShort32NewGuid();
+    // A step aside, so the copies show; on the page when moving is limited to it.
+    const TDocument &page = *FView.Document();
+    const double step = std::max(1.0, std::round(std::max(page.Width(), page.Height()) / 100.0));
+    for (int i = first; i < FView.LayerCount(); ++i) {
+        TDocLayer *layer = FView.GetLayers(i);
+        QRectF bounds = layer->BoundsRect().translated(step, step);
+        if (FEditor.LimitToPageBounds())
+            bounds = TuPageBounds::MovedInside(bounds, QSizeF(page.Width(), page.Height()));
+        layer->SetBoundsRect(bounds);
+        layer->SetIsSelected(true);
+    }
+    FView.Repaint();
+}
+
+TDocLayer *TDocCommands::FirstSelectedComposite() const
+{
+    for (int i = 0; i < FView.LayerCount(); ++i) {
+        TDocLayer *layer = FView.GetLayers(i);
+        if (layer->IsSelected() && layer->LayerType() == TLayerType::Composite)
+            return layer;
+    }
+    return nullptr;
+}
+
+void TDocCommands::EditTile()
+{
+    TDocLayer *layer = FirstSelectedComposite();
+    if (!layer || !FEditor.EditCompositeTile(*layer))
+        return;
+    // The new tile layout makes the tiles stale: the designer prepares them.
+    FEditor.PropFromView();
+    FEditor.Tiles().Schedule();
 }
 
 void TDocCommands::RenderPreviews()

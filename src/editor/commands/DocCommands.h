@@ -10,14 +10,17 @@
 #include <memory>
 
 class QAction;
+class QPrinter;
 class QTimer;
 class QWidget;
 class IEditorControls;
+class TDocLayer;
 class TDocSession;
 class TDocView;
 class TuActionTable;
 class TuDlg;
 class TuFileDialog;
+struct TActionRow;
 
 class TDocCommands : public QObject
 {
@@ -28,6 +31,8 @@ public:
     ~TDocCommands() override;
 
     TuActionTable &Table() const { return *FTable; }
+    // A command of a layer above (the panels' own), working as the others do.
+    QAction *Add(TActionRow ARow);
     // The keys that move the selected layers (active while the page has the focus).
     TuActionTable &KeyTable() const { return *FKeyTable; }
     QAction *Action(const QString &AName) const;
@@ -62,6 +67,10 @@ public:
     // with what was filled in for the template before; OK sets them (one undo step)
     // and shows the values on the page.
     void FillIn();
+    // Prints the page after the system's print dialog, offered the page's physical size.
+    void PrintPage();
+    // Shown instead of the system's print dialog when set; true to print.
+    std::function<bool(QPrinter &APrinter)> PrintDialog;
     // Moves the selected layers by page pixels (inside the page when limited); a burst
     // of moves is one undo step.
     void Nudge(double ADx, double ADy);
@@ -78,10 +87,18 @@ public:
 private:
     void CreateActions();
     void CreateKeyActions();
+    // The command's keys work wherever the focus is inside this designer.
+    void KeysInHost(QAction *AAction);
     void NewDocument();
     void SaveImageAs();
     bool ShowPageSettings(bool ANewDocument);
     void AddLayer(int ALayerType);
+    // Copies of the selected layers on top, a step aside, selected instead of them.
+    void DuplicateSelected();
+    TDocLayer *FirstSelectedComposite() const;
+    // The first selected composite's tile layout in the nested designer; on OK the
+    // tiles are prepared again.
+    void EditTile();
     void RenderPreviews();
     void FilesDropped(const QStringList &APaths);
 

@@ -15,6 +15,9 @@ public:
     virtual void Zoom(double AScaleDelta) = 0;
     virtual bool ShowPlotGrid() const = 0;
     virtual void SetShowPlotGrid(bool AValue) = 0;
+    // The rulers along the canvas.
+    virtual bool ShowRulers() const = 0;
+    virtual void SetShowRulers(bool AValue) = 0;
     // Moving and resizing keep the frame inside the page.
     virtual bool LimitToPageBounds() const = 0;
     virtual void SetLimitToPageBounds(bool AValue) = 0;

@@ -5,11 +5,13 @@
 #include <QString>
 #include <Qt>
 
+class QAction;
 class QWidget;
 class TDocLayer;
 class TDocView;
 class TDocViewSignals;
 class TTileScheduler;
+class TEditorSettings;
 
 class IEditorServices
 {
@@ -47,4 +49,10 @@ public:
     // The composite tiles of the designer's document: prepared behind the interface
     // whenever they are stale.
     virtual TTileScheduler &Tiles() const = 0;
+
+    // One of the designer's commands by its name ("ActionLayerDuplicate"); nullptr when
+    // there is none. Panels offer them in their own places (buttons, context menus).
+    virtual QAction *Command(const QString &AName) const = 0;
+    // What the designer remembers between runs.
+    virtual TEditorSettings &Settings() = 0;
 };

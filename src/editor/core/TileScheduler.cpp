@@ -317,6 +317,17 @@ TuCompositePage::TPageResult TTileScheduler::ExportPage(const QString &AFileName
     return result;
 }
 
+TuCompositePage::TPageResult TTileScheduler::RenderPage(IProgressSink *ASink)
+{
+    const TPause pause(*this);
+    const QList<TPlanned> stale = StaleLayers();
+    TuCompositePage::TPageResult result = TuCompositePage::Render(FView, {}, ASink);
+    Remember(stale, result.Problems);
+    if (!result.Cancelled)
+        result.Problems = Problems();
+    return result;
+}
+
 TuCompositeTiles::TTileOutcome TTileScheduler::Refresh(IProgressSink *ASink)
 {
     const TPause pause(*this);

@@ -80,6 +80,8 @@ public:
     // what is stale is prepared with ASink first. Problems: every unreadable or damaged
     // photo of the page, those met before included. Errors of writing pass.
     TuCompositePage::TPageResult ExportPage(const QString &AFileName, int AJpegQuality, IProgressSink *ASink);
+    // The same page drawn, not written (printing).
+    TuCompositePage::TPageResult RenderPage(IProgressSink *ASink);
     // Every composite layer prepared anew with ASink, Random ones in a new order
     // ("Render preview of composites"); the tiles are shown again. Errors of a tile
     // layout pass.

@@ -10,6 +10,7 @@
 #include "document/FileContainer.h"
 #include "document/LayoutText.h"
 #include "editor/core/DocViewSignals.h"
+#include "editor/core/EditorSettings.h"
 #include "editor/designer/DocViewEditor.h"
 #include "editor/dialogs/Dlg.h"
 #include "render/LayerPaint.h"
@@ -96,6 +97,7 @@ bool TCompositeEditor::ShowEditor(TDocLayer &ALayer, TDocViewEditor &AHost)
     nested.Dlg = TuDlgEx::CreateDlg();
 
     nested.Editor = new TDocViewEditor(*nested.View);
+    nested.Editor->Settings().ShareWith(AHost.Settings());
     nested.Editor->InitGui(nested.Panel.get());
     TDocViewOptions options = nested.Editor->Options();
     options.Include(TDocViewOption::Toolbar);

@@ -11,18 +11,24 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "document/DocView.h"
+#include "editor/canvas/Guides.h"
 #include "editor/canvas/PlotGrid.h"
 #include "editor/canvas/Selection.h"
+#include "editor/canvas/Snapping.h"
 #include "editor/commands/EditorControls.h"
 
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 class TDocCommands;
 class TDocViewSignals;
 class TTileScheduler;
+class TEditorSettings;
 class TuControlViewer;
+class TuRuler;
 
 class TDocViewEditor : public QWidget, public IEditorControls
 {
@@ -77,6 +83,13 @@ public:
     void SetShowPlotGrid(bool AValue) override;
     bool ShowSelection() const { return FSelection.Visible(); }
     void SetShowSelection(bool AValue);
+    bool ShowRulers() const override;
+    void SetShowRulers(bool AValue) override;
+    // The guides pulled from the rulers (the view's, not the document's).
+    TuGuides &Guides() { return FGuides; }
+    // The lines the frame snapped to while it is dragged (smart guides).
+    const QList<TSnapLine> &SnapLines() const { return FSnapLines; }
+    TuRuler *Ruler(Qt::Orientation AOrientation) const;
     bool LimitToPageBounds() const override { return FSelection.ParentBounds(); }
     void SetLimitToPageBounds(bool AValue) override { FSelection.SetParentBounds(AValue); }
 
@@ -97,6 +110,8 @@ public:
     // The composite editor (TCompositeEditor) over this designer.
     bool EditCompositeTile(TDocLayer &ALayer) override;
     TTileScheduler &Tiles() const override { return *FTiles; }
+    QAction *Command(const QString &AName) const override;
+    TEditorSettings &Settings() override { return *FSettings; }
 
     // The frame's rectangles of the current drag (page units).
     QRectF FSelectionOldBounds, FSelectionNewBounds, FSelectionMouseDownBounds, FSelectionMouseMoveBounds;
@@ -116,12 +131,27 @@ private:
     void MouseRelease(QMouseEvent *AEvent, const QPointF &APagePoint);
     Qt::CursorShape MouseHover(const QPointF &APagePoint);
     void SelectionTrack();
+    // Where the frame goes when snapping is on (not while Alt is held).
+    QRectF SnapFrame(const QRectF &AProposed, TSelectionHandle AHandle);
+    TuSnapping SnapTargets() const;
+    // Guides: pulled from a ruler, or one on the page grabbed and moved (dropped off the
+    // page's viewport it goes).
+    void PullGuide(Qt::Orientation AOrientation, const QPointF &AViewportPos, bool ADrop, bool AOverViewport);
+    int GuideAt(const QPointF &APagePoint) const;
+    void MakeRulers();
+    // The canvas's context menu for what lies at APagePoint; from the keyboard for the
+    // selection, shown at its middle.
+    void CanvasContextMenu(const QPointF &APagePoint, const QPoint &AGlobalPos, bool AKeyboard);
+    // Shift+F10 and the Menu key: the menu of the layer list when it has the focus,
+    // else the canvas's.
+    void KeyboardContextMenu();
     void SelectionChange();
     void PlacePanels();
 
     TDocView &FView;
     std::unique_ptr<TDocViewSignals> FSignals;
     std::unique_ptr<TTileScheduler> FTiles;
+    std::unique_ptr<TEditorSettings> FSettings;
     std::unique_ptr<TDocCommands> FCommands;
     TuControlViewer *FControlViewer = nullptr;
     TuPlotGrid FPlotGrid;
@@ -132,4 +162,14 @@ private:
     QVBoxLayout *FRootLayout = nullptr;
     QHBoxLayout *FMiddleLayout = nullptr;
     QPointer<QWidget> FFormDocToolbar, FFormDocLayer, FFormDocProp;
+    TuRuler *FRulerTop = nullptr;
+    TuRuler *FRulerLeft = nullptr;
+    QLabel *FRulerCorner = nullptr;
+    TuGuides FGuides;
+    // A guide being pulled from a ruler (not yet on the page).
+    std::optional<TuGuides::TGuide> FPendingGuide;
+    // The guide moved with the pointer, or -1.
+    int FGuideDrag = -1;
+    QList<TSnapLine> FSnapLines;
+    bool FSnapSuspended = false;
 };

@@ -85,7 +85,7 @@ public:
 
 // --- file and folder pickers ---
 
-enum class TDlgPickerKind { FileOpen, FileSave, Dir };
+enum class TDlgPickerKind { FileOpen, FilesOpen, FileSave, Dir };
 
 struct TDlgPickerRequest
 {
@@ -103,6 +103,8 @@ struct TDlgPickerAnswer
 {
     bool Confirmed = false;
     QString Path;
+    // FilesOpen: every file chosen (Path alone counts as one).
+    QStringList Paths;
 };
 
 using TDlgPickerOverride = std::function<TDlgPickerAnswer(const TDlgPickerRequest &ARequest)>;
@@ -117,6 +119,9 @@ public:
                   const QString &ADefaultExt);
     bool FileSaveAs(const QString &ATitle, const QString &AFilename, const QString &AFilter,
                     const QString &ADefaultExt);
+    // Several existing files; ResultStringList holds them in the order chosen, ResultStr
+    // the first.
+    bool FilesOpen(const QString &ATitle, const QString &AInitialDir, const QString &AFilter);
     // ResultStr is the chosen folder, or ACurrentDir when cancelled.
     bool DirSelect(const QString &ATitle, const QString &ARoot, const QString &ACurrentDir, bool AAllowNewFolder);
     // Starts at the edit's text and writes the chosen folder back into it.

@@ -61,7 +61,11 @@ TDlgPickerAnswer TuDlgIO::RunPicker(const TDlgPickerRequest &ARequest) const
     } else {
         const bool save = ARequest.Kind == TDlgPickerKind::FileSave;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (save)
+            dialog.setFileMode(QFileDialog::AnyFile);
+        else
+            dialog.setFileMode(ARequest.Kind == TDlgPickerKind::FilesOpen ? QFileDialog::ExistingFiles
+                                                                          : QFileDialog::ExistingFile);
         const QStringList filters = FilterToNameFilters(ARequest.Filter);
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
@@ -74,7 +78,7 @@ TDlgPickerAnswer TuDlgIO::RunPicker(const TDlgPickerRequest &ARequest) const
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {true, dialog.selectedFiles().constFirst()};
+    return {true, dialog.selectedFiles().constFirst(), dialog.selectedFiles()};
 }
 
 bool TuDlgIO::AskFile(TDlgPickerKind AKind, const QString &ATitle, const QString &ADir, const QString &AFileName,
@@ -111,6 +115,23 @@ bool TuDlgIO::FileSaveAs(const QString &ATitle, const QString &AFilename, const 
 {
     return AskFile(TDlgPickerKind::FileSave, ATitle, TuPath::ExtractFilePath(AFilename, false),
                    TuPath::ExtractFileName(AFilename), AFilter, ADefaultExt);
+}
+
+bool TuDlgIO::FilesOpen(const QString &ATitle, const QString &AInitialDir, const QString &AFilter)
+{
+    TDlgPickerRequest request;
+    request.Kind = TDlgPickerKind::FilesOpen;
+    request.Title = ATitle;
+    request.Dir = AInitialDir;
+    request.Filter = AFilter;
+    TDlgPickerAnswer answer = RunPicker(request);
+    if (answer.Paths.isEmpty() && !answer.Path.isEmpty())
+        answer.Paths = {answer.Path};
+    if (!answer.Confirmed || answer.Paths.isEmpty())
+        return false;
+    ResultStringList = answer.Paths;
+    ResultStr = answer.Paths.constFirst();
+    return true;
 }
 
 bool TuDlgIO::DirSelect(const QString &ATitle, const QString &ARoot, const QString &ACurrentDir, bool AAllowNewFolder)

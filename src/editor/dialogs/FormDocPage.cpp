@@ -19,6 +19,7 @@
 #include "document/FileContainer.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/Icons.h"
+#include "editor/dialogs/PaperSizes.h"
 #include "global/Str.h"
 #include "placement/BmpTools.h"
 
@@ -112,6 +113,12 @@ void TFormDocPage::BuildContent()
     FDPI->setObjectName(QStringLiteral("EditDPI"));
     FDPI->setRange(50, 2400);
     addRow(QStringLiteral("DPI"), FDPI);
+    FPaper = new QComboBox;
+    FPaper->setObjectName(QStringLiteral("EditPaperSize"));
+    FPaper->addItem(QStringLiteral("Custom"));
+    for (const TPaperSize &paper : TuPaperSizes::Presets())
+        FPaper->addItem(TuPaperSizes::Caption(paper));
+    addRow(QStringLiteral("Paper size"), FPaper);
     FOrientation = new QComboBox;
     FOrientation->setObjectName(QStringLiteral("EditOrientation"));
     FOrientation->addItems(COrientations);
@@ -179,6 +186,8 @@ void TFormDocPage::BuildContent()
 
     connect(FUnits, &QComboBox::currentIndexChanged, this, &TFormDocPage::UnitsChanged);
     connect(FOrientation, &QComboBox::currentIndexChanged, this, &TFormDocPage::OrientationChanged);
+    connect(FPaper, &QComboBox::currentIndexChanged, this, &TFormDocPage::PaperChosen);
+    connect(FDPI, &QSpinBox::valueChanged, this, &TFormDocPage::UpdatePaper);
     connect(FWidth, &QDoubleSpinBox::valueChanged, this, [this] { SizeEdited(true); });
     connect(FHeight, &QDoubleSpinBox::valueChanged, this, [this] { SizeEdited(false); });
     connect(FColorButton, &QPushButton::clicked, this, &TFormDocPage::ChooseColor);
@@ -245,6 +254,30 @@ void TFormDocPage::UpdateOrientation()
 {
     const QSignalBlocker block(FOrientation);
     FOrientation->setCurrentIndex(FWidthUnits >= FHeightUnits ? 0 : 1);
+    UpdatePaper();
+}
+
+void TFormDocPage::UpdatePaper()
+{
+    const double dpi = FDPI->value();
+    const int preset = TuPaperSizes::Match(TuBmpTools::ConvertUnits(FWidthUnits, dpi, dpi, FSaveUnits, TuUnits::Pixel),
+                                           TuBmpTools::ConvertUnits(FHeightUnits, dpi, dpi, FSaveUnits, TuUnits::Pixel),
+                                           dpi);
+    const QSignalBlocker block(FPaper);
+    FPaper->setCurrentIndex(preset + 1);
+}
+
+void TFormDocPage::PaperChosen()
+{
+    const int preset = FPaper->currentIndex() - 1;
+    if (FUpdating || preset < 0 || preset >= TuPaperSizes::Presets().size())
+        return;
+    // The orientation shown stays; a square page counts as landscape.
+    const QSizeF size = TuPaperSizes::SizeIn(TuPaperSizes::Presets()[preset], FSaveUnits, FDPI->value(),
+                                             FOrientation->currentIndex() == 0);
+    FWidthUnits = size.width();
+    FHeightUnits = size.height();
+    ShowSize();
 }
 
 void TFormDocPage::UnitsChanged()

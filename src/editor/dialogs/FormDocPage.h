@@ -43,6 +43,10 @@ private:
     void UnitsChanged();
     void OrientationChanged();
     void SizeEdited(bool AWidth);
+    // A paper size chosen from the list: its size in the shown unit and orientation.
+    void PaperChosen();
+    // The list shows the paper size the width and height make, or "Custom".
+    void UpdatePaper();
     // Shows the size, with ADecimals when not negative.
     void ShowSize(int ADecimals = -1);
     void UpdateOrientation();
@@ -63,6 +67,7 @@ private:
 
     QComboBox *FUnits = nullptr;
     QSpinBox *FDPI = nullptr;
+    QComboBox *FPaper = nullptr;
     QComboBox *FOrientation = nullptr;
     QDoubleSpinBox *FWidth = nullptr;
     QDoubleSpinBox *FHeight = nullptr;

@@ -18,6 +18,7 @@
 #include "editor/core/EditorServices.h"
 #include "editor/core/ErrorPresenter.h"
 #include "editor/dialogs/Icons.h"
+#include "editor/panels/ContextMenus.h"
 #include "editor/panels/LayerListModel.h"
 #include "global/Errors.h"
 
@@ -101,6 +102,8 @@ TFormDocLayer::TFormDocLayer(IEditorServices &AEditor, QWidget *AParent) : QWidg
     FGridLayers->setItemDelegateForColumn(TLayerListModel::ColumnIsVisible, glyphs);
     FGridLayers->setItemDelegateForColumn(TLayerListModel::ColumnIsLocked, glyphs);
     FGridLayers->viewport()->installEventFilter(this);
+    FGridLayers->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FGridLayers, &QWidget::customContextMenuRequested, this, &TFormDocLayer::ShowContextMenu);
     column->addWidget(FGridLayers, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -169,6 +172,28 @@ void TFormDocLayer::CreateActions()
 void TFormDocLayer::UpdateActions()
 {
     FActions->Update();
+}
+
+void TFormDocLayer::ShowContextMenu(const QPoint &AViewportPos)
+{
+    const QModelIndex index = FGridLayers->indexAt(AViewportPos);
+    TDocLayer *layer = index.isValid() ? FModel->LayerAt(index.row()) : nullptr;
+    const QList<TDocLayer *> targets = TuContextMenus::Targets(FEditor, layer, false);
+    TuContextMenus::Show(FEditor, targets, FGridLayers->viewport()->mapToGlobal(AViewportPos), this);
+}
+
+void TFormDocLayer::ShowContextMenuAtSelection()
+{
+    int row = 0;
+    for (int r = 0; r < FModel->rowCount(); ++r)
+        if (TDocLayer *layer = FModel->LayerAt(r); layer && layer->IsSelected()) {
+            row = r;
+            break;
+        }
+    const QRect cell = FGridLayers->visualRect(FModel->index(row, TLayerListModel::ColumnCaption));
+    const QPoint at = cell.isValid() ? cell.center() : QPoint(8, 8);
+    const QList<TDocLayer *> targets = TuContextMenus::Targets(FEditor, nullptr, true);
+    TuContextMenus::Show(FEditor, targets, FGridLayers->viewport()->mapToGlobal(at), this);
 }
 
 void TFormDocLayer::UpdateLayerList()

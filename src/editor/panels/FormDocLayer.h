@@ -30,6 +30,10 @@ public:
     TuActionTable &Actions() const { return *FActions; }
     // Enabled states of the buttons (also run at idle time).
     void UpdateActions();
+    // The context menu of the row at AViewportPos (below the rows: the page's); from
+    // the keyboard (no position) at the first selected row.
+    void ShowContextMenu(const QPoint &AViewportPos);
+    void ShowContextMenuAtSelection();
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

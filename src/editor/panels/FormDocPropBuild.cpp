@@ -1,4 +1,5 @@
 // The property editor's controls, tab by tab, each bound to the layer field it shows.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -560,6 +561,9 @@ void TFormDocProp::BuildComposite()
     connect(drop, &TPropDropArea::FilesDropped, this, [this](const QStringList &APaths) {
         Guarded([&] { DropCompositeFiles(APaths); });
     });
+    for (const char *command : {"ActionCompositeAddPhotos", "ActionCompositeAddFolder"})
+        if (QAction *action = FEditor.Command(QLatin1String(command)))
+            drop->AddCommand(action);
     rows->Wide(drop);
     rows->Wide(new QLabel(QStringLiteral("Composite Images")));
     FMemoComposite = Memo(QStringLiteral("MemoComposite"), false, true);

@@ -147,18 +147,20 @@ void TFormDocToolbar::BuildTabs()
     FPages->addWidget(TabPage(TabLayer, {"ActionLayerAddText", "ActionLayerAddRectangle", "ActionLayerAddEllipse",
                                          "ActionLayerAddImage", "ActionLayerAddBarcode", "ActionLayerAddComposite",
                                          "ActionLayerAddTeam", CGapItem, "ActionLayerFullSize", CGapItem,
-                                         "ActionLayerDelete"}));
+                                         "ActionLayerDuplicate", "ActionLayerDelete"}));
     FPages->addWidget(TabPage(TabAlign, {"ActionAlignLeft", "ActionAlignHCenter", "ActionAlignRight", CGapItem,
                                          "ActionAlignTop", "ActionAlignVCenter", "ActionAlignBottom", CGapItem,
                                          "ActionDistributeH", "ActionDistributeV", CAlignChoice}));
-    FPages->addWidget(TabPage(TabView, {"ActionViewGrid", "ActionViewLayers", "ActionViewProperties", CGapItem,
-                                        "ActionViewPlaceholders", "ActionLimitToPageBounds"}));
-    FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", CGapItem, "ActionRenderImagePreview",
-                                          "ActionRenderNoImagePreview"}));
+    FPages->addWidget(TabPage(TabView, {"ActionViewGrid", "ActionViewSnap", "ActionViewRulers", "ActionViewLayers",
+                                        "ActionViewProperties", CGapItem, "ActionViewPlaceholders",
+                                        "ActionLimitToPageBounds"}));
+    FPages->addWidget(TabPage(TabOutput, {"ActionFileSaveImage", "ActionFilePrint", CGapItem,
+                                          "ActionRenderImagePreview", "ActionRenderNoImagePreview"}));
     FPages->addWidget(TabPage(TabEasyMode, {"#1. Open Template", "ActionFileOpen",
-                                            "#2. Drop Images and Save Image File", "ActionRenderImagePreview",
+                                            "#2. Drop Images and Save Image File", "ActionCompositeAddPhotos",
+                                            "ActionCompositeAddFolder", "ActionRenderImagePreview",
                                             "ActionRenderNoImagePreview", "#3. Fill in", "ActionFillIn",
-                                            "#4. Save as Image", "ActionFileSaveImage"}));
+                                            "#4. Save as Image", "ActionFileSaveImage", "ActionFilePrint"}));
     // Only the page shown claims its width; the others would widen the scrolling.
     connect(FPages, &QStackedWidget::currentChanged, this, [this](int AIndex) {
         for (int i = 0; i < FPages->count(); ++i)

@@ -1,6 +1,7 @@
 #include "editor/panels/PropWidgets.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -172,6 +173,24 @@ TPropDropArea::TPropDropArea(const QString &AName, const QString &AText, QWidget
     box->addWidget(label);
     setAutoFillBackground(true);
     SetHighlight(false);
+}
+
+QToolButton *TPropDropArea::AddCommand(QAction *AAction)
+{
+    if (!FButtons) {
+        FButtons = new QHBoxLayout;
+        FButtons->setContentsMargins(0, 0, 0, 0);
+        FButtons->addStretch(1);
+        FButtons->addStretch(1);
+        static_cast<QVBoxLayout *>(layout())->addLayout(FButtons);
+    }
+    auto *button = new QToolButton;
+    button->setDefaultAction(AAction);
+    button->setObjectName(QStringLiteral("Button") + AAction->objectName().mid(6));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(16, 16));
+    FButtons->insertWidget(FButtons->count() - 1, button);
+    return button;
 }
 
 void TPropDropArea::SetHighlight(bool AOn)

@@ -11,8 +11,10 @@
 
 #include "global/Types.h"
 
+class QAction;
 class QCheckBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 
 // Rows of a caption and controls, the captions in one column.
@@ -75,6 +77,8 @@ class TPropDropArea : public QFrame
     Q_OBJECT
 public:
     TPropDropArea(const QString &AName, const QString &AText, QWidget *AParent = nullptr);
+    // A button for the command under the text ("Add photos..."), for those who do not drag.
+    QToolButton *AddCommand(QAction *AAction);
 
 signals:
     void FilesDropped(const QStringList &APaths);
@@ -86,6 +90,8 @@ protected:
 
 private:
     void SetHighlight(bool AOn);
+
+    QHBoxLayout *FButtons = nullptr;
 };
 
 // A header with an arrow that folds the body away and a check box (the effect's on/off).

@@ -99,8 +99,10 @@ TEST_F(CompositeEditor, NewLayerShowsTheDefaultTileAndCancelKeepsLayerAndContain
         TDocView &v = nested->View();
         EXPECT_EQ(v.Document()->Width(), 600);
         EXPECT_EQ(v.Document()->Height(), 800);
-        ASSERT_EQ(v.LayerCount(), 1);
+        EXPECT_EQ(v.LayerCount(), 2);
         EXPECT_EQ(v.GetLayers(0)->LayerType(), TLayerType::Image);
+        const TDocLayer *name = v.GetLayers(1);
+        EXPECT_TRUE(name && name->Text == "[FilenamePart1] [FilenamePart2]");
         EXPECT_TRUE(v.Placeholders.endsWith("TileNumber"));
         EXPECT_EQ(v.FileContainer(), FView.FileContainer()) << "the document's container is lent";
         EXPECT_EQ(v.FileContainerItemTagStr, FLayer->Hash);
@@ -117,8 +119,8 @@ TEST_F(CompositeEditor, NewLayerShowsTheDefaultTileAndCancelKeepsLayerAndContain
     EXPECT_FALSE(TCompositeEditor::ShowEditor(*FLayer, *FEditor));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(question, "Edit composite item|Discard the changes to this tile?");
-    // The default tile, without the layer added while editing.
-    EXPECT_TRUE(FLayer->CompositeTile.contains("LayerCount=1\r\n"));
+    // The new layer's tile, without the layer added while editing.
+    EXPECT_TRUE(FLayer->CompositeTile.contains("LayerCount=2\r\n"));
     EXPECT_TRUE(FLayer->CompositeTile.contains("FileName=[Filename]"));
     EXPECT_TRUE(FLayer->FilenameContainer.isEmpty());
     EXPECT_EQ(FView.FileContainer()->Count(), 0);

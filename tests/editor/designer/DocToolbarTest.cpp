@@ -52,7 +52,8 @@ TEST_P(ToolbarSelection, EnablesCommandsAsTheEngineChecksSay)
     if (c.ToPage)
         Toolbar().findChild<QRadioButton *>("RadioToPage")->setChecked(true);
 
-    for (const char *name : {"ActionLayerDelete", "ActionClipboardCopy", "ActionClipboardCut", "ActionLayerFullSize"})
+    for (const char *name : {"ActionLayerDelete", "ActionClipboardCopy", "ActionClipboardCut", "ActionLayerFullSize",
+                             "ActionLayerDuplicate"})
         EXPECT_EQ(Enabled(name), c.Delete) << name;
     for (const char *name : {"ActionAlignLeft", "ActionAlignHCenter", "ActionAlignRight", "ActionAlignTop",
                              "ActionAlignVCenter", "ActionAlignBottom"})
@@ -134,7 +135,7 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         EXPECT_FALSE(pixmap.isNull()) << action->objectName().toStdString();
         EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
     }
-    EXPECT_EQ(buttons, 47);
+    EXPECT_EQ(buttons, 54);
     const struct
     {
         const char *Name, *ToolTip;
@@ -145,7 +146,9 @@ TEST_F(DocToolbar, EveryButtonHasAnIconAndEveryHintItsShortcut)
         {"ActionZoomIn", "Enlarge view (Ctrl++)"},
         {"ActionZoomFit", "View complete document (Ctrl+0)"},
         {"ActionFileSaveImage", "Save image of document... (Ctrl+E)"},
+        {"ActionFilePrint", "Print the page... (Ctrl+P)"},
         {"ActionLayerDelete", "Delete selected layer(s) (Del)"},
+        {"ActionLayerDuplicate", "Duplicate selected layers (Ctrl+D)"},
         {"ActionLayerAddBarcode", "Add a barcode or qr code"},
     };
     for (const auto &h : hints)

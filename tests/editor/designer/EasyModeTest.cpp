@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 #include "TilesTestSupport.h"
 #include "PropTestSupport.h"
@@ -18,6 +20,8 @@
 #include "editor/canvas/ControlViewer.h"
 #include "editor/core/TileScheduler.h"
 #include "render/LayerPaint.h"
+#include "editor/commands/DocCommands.h"
+#include "editor/core/EditorSettings.h"
 
 using namespace KvPropTest;
 
@@ -243,4 +247,75 @@ TEST_F(EasyMode, ABadPhotoSpoilsOneTileAndIsNamedOnceAfterTheDrop)
     EXPECT_TRUE(HasColour(FComposite->TileBitmapList[3], QColor::fromHsv(80, 200, 220).rgb()));
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(Tiles().Problems().size(), 1) << "remembered for an export to name";
+}
+
+TEST_F(EasyMode, PhotosAndFoldersArePickedWithoutDragging)
+{
+    const QStringList photos = Photos(3);
+    const QStringList classPhotos = Photos(2, "Class 4b");
+    QFile gif(QDir(FDir.path()).filePath("Logo.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.close();
+    QFile(FDir.filePath("Class 4b/notes.txt")).open(QIODevice::WriteOnly);
+    QList<TDlgPickerRequest> requests;
+    QList<TDlgPickerAnswer> answers;
+    TuDlgEx::SetPickerOverride([&](const TDlgPickerRequest &ARequest) {
+        requests.append(ARequest);
+        return answers.isEmpty() ? TDlgPickerAnswer{} : answers.takeFirst();
+    });
+    auto composite = [this] {
+        for (int i = 0; i < FView.LayerCount(); ++i)
+            if (FView.GetLayers(i)->LayerType() == TLayerType::Composite)
+                return FView.GetLayers(i);
+        return static_cast<TDocLayer *>(nullptr);
+    };
+
+    // Easy mode's step: nothing selected, the page's composite takes the files chosen,
+    // the photos among them in the order given.
+    ASSERT_TRUE(composite()->FilenameList.isEmpty());
+    FView.SelectAll(false, false);
+    answers.append({true, QString(), {photos[2], gif.fileName(), photos[0]}});
+    FEditor->Commands().Update(); // as the idle time does
+    FEditor->Command("ActionCompositeAddPhotos")->trigger();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].Kind, TDlgPickerKind::FilesOpen);
+    EXPECT_TRUE(requests[0].Filter.contains("*.jpeg") && requests[0].Filter.contains("*.PNG"));
+    EXPECT_EQ(composite()->FilenameList, (QStringList{photos[2], photos[0]}));
+    WaitForTiles();
+    EXPECT_EQ(composite()->TileBitmapList.size(), 2);
+    EXPECT_EQ(FEditor->Settings().PhotoFolder(), FDir.path());
+    FEditor->Command("ActionUndo")->trigger();
+    EXPECT_TRUE(composite()->FilenameList.isEmpty()) << "one undo step";
+    FEditor->Command("ActionRedo")->trigger();
+    EXPECT_EQ(composite()->FilenameList.size(), 2);
+
+    // The composite's drop area: a folder, started where the last photos were; the
+    // folder's photos in name order, as dropped.
+    Select({composite()});
+    answers.append({true, FDir.filePath("Class 4b")});
+    QToolButton *folderButton = Find<QToolButton>("ButtonCompositeAddFolder");
+    ASSERT_NE(folderButton, nullptr);
+    folderButton->click();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].Kind, TDlgPickerKind::Dir);
+    EXPECT_EQ(requests[1].Dir, FDir.path());
+    EXPECT_EQ(composite()->FilenameList, classPhotos);
+    Select({composite()});
+    EXPECT_EQ(Find<QPlainTextEdit>("MemoComposite")->toPlainText(), classPhotos.join("\n"));
+    EXPECT_EQ(FEditor->Settings().PhotoFolder(), FDir.path()) << "where the class folders lie";
+
+    // Cancelled, or nothing that is a photo: the layer keeps its photos and no step is added.
+    const int steps = FView.UndoList()->UndoCount();
+    Find<QToolButton>("ButtonCompositeAddPhotos")->click();
+    answers.append({true, QString(), {gif.fileName()}});
+    Find<QToolButton>("ButtonCompositeAddPhotos")->click();
+    EXPECT_EQ(requests.size(), 4);
+    EXPECT_EQ(composite()->FilenameList, classPhotos);
+    EXPECT_EQ(FView.UndoList()->UndoCount(), steps);
+
+    // Without a composite there is nothing to add photos to.
+    FView.Clear(false, false, false);
+    FEditor->Commands().Update();
+    EXPECT_FALSE(FEditor->Command("ActionCompositeAddPhotos")->isEnabled());
+    EXPECT_FALSE(FEditor->Command("ActionCompositeAddFolder")->isEnabled());
 }

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPrinter>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 
 #include "DocFileFixtures.h"
 #include "DesignerTestSupport.h"
+#include "PdfInfo.h"
 #include "document/UndoStringList.h"
 #include "editor/files/Mru.h"
 
@@ -525,6 +527,72 @@ TEST_F(FileWorkflow, SavesThePageImageByTheChosenExtension)
         EXPECT_GT(image.pixelColor(100, 50).lightness(), 245);
         EXPECT_GT(image.pixelColor(95, 150).lightness(), 230);
     }
+}
+
+TEST_F(FileWorkflow, APdfAndAPrintHaveThePagesPhysicalSize)
+{
+    // 8 x 6 in at 300 DPI, and a page in millimetres at 150 DPI (A5 landscape).
+    struct
+    {
+        float Width, Height, Dpi;
+        QSizeF Points;
+    } pages[] = {{2400, 1800, 300, {576, 432}}, {1240, 874, 150, {595.2, 419.5}}};
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.Width);
+        FView.InitDocument(page.Width, page.Height, true, false);
+        FView.SetDPI(page.Dpi);
+        Add(TLayerType::Rectangle, {100, 100, 200, 100});
+        // A picture named by a placeholder: printed with its value, though the canvas
+        // shows the names.
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(Path("red.png")));
+        Add(TLayerType::Image, {400, 400, 400, 300})->SetFileName("[Photo]");
+        FView.Placeholders = "Photo=" + Path("red.png") + "\r\n";
+        FView.SetReplacePlaceHolders(false);
+        const QString pdf = Path("page.pdf");
+        Pick(pdf);
+        Trigger("ActionFileSaveImage");
+        EXPECT_TRUE(FPickers.last().Filter.contains("PDF Document (*.pdf)"));
+        KvTest::TPdfInfo info = KvTest::ReadPdfInfo(pdf);
+        ASSERT_TRUE(info.Valid);
+        ASSERT_EQ(info.PageSizes.size(), 1);
+        EXPECT_NEAR(info.PageSizes[0].width(), page.Points.width(), 1);
+        EXPECT_NEAR(info.PageSizes[0].height(), page.Points.height(), 1);
+        ASSERT_EQ(info.Images.size(), 1);
+        EXPECT_EQ(info.Images[0], QSize(int(page.Width), int(page.Height))) << "the page at full resolution";
+
+        // Printed on the PDF printer the dialog offers.
+        const QString printed = Path("printed.pdf");
+        QFile::remove(printed);
+        QString docName;
+        Commands().PrintDialog = [&](QPrinter &APrinter) {
+            docName = APrinter.docName();
+            APrinter.setOutputFormat(QPrinter::PdfFormat);
+            APrinter.setOutputFileName(printed);
+            return true;
+        };
+        Trigger("ActionFilePrint");
+        info = KvTest::ReadPdfInfo(printed);
+        ASSERT_TRUE(info.Valid);
+        ASSERT_EQ(info.PageSizes.size(), 1);
+        EXPECT_NEAR(info.PageSizes[0].width(), page.Points.width(), 1.5);
+        EXPECT_NEAR(info.PageSizes[0].height(), page.Points.height(), 1.5);
+        ASSERT_EQ(info.Images.size(), 1);
+        EXPECT_NEAR(info.ImagePpi[0], page.Dpi, 2);
+        EXPECT_FALSE(docName.isEmpty());
+        KvTest::RunPoppler("pdfimages", {"-png", printed, Path("printed")});
+        const QImage printedPage(Path("printed-000.png"));
+        ASSERT_EQ(printedPage.size(), QSize(int(page.Width), int(page.Height)));
+        const QColor photo = printedPage.pixelColor(520, 560); // off the missing-image cross
+        EXPECT_TRUE(photo.red() > 200 && photo.green() < 60) << photo.name().toStdString();
+        EXPECT_FALSE(FView.ReplacePlaceHolders()) << "the canvas shows the names again";
+    }
+    // Cancelled, nothing is printed.
+    Commands().PrintDialog = [](QPrinter &) { return false; };
+    QFile::remove(Path("printed.pdf"));
+    Trigger("ActionFilePrint");
+    EXPECT_FALSE(QFile::exists(Path("printed.pdf")));
 }
 
 } // namespace

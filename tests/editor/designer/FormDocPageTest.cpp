@@ -160,4 +160,38 @@ TEST_F(PageSettings, APageBeyondTheBoxRangeKeepsItsSize)
     EXPECT_EQ(FView.GetLayers(0)->BoundsRect(), QRectF(100, 100, 4000, 6000));
 }
 
+TEST_F(PageSettings, PaperSizesFillTheSizeInTheUnitAndOrientationShown)
+{
+    Answer(mrOk, [](TuDlgEx &ADlg) {
+        auto *paper = In<QComboBox>(ADlg, "EditPaperSize");
+        auto *width = In<QDoubleSpinBox>(ADlg, "EditWidth");
+        auto *height = In<QDoubleSpinBox>(ADlg, "EditHeight");
+        EXPECT_EQ(paper->currentText(), "Custom") << "2400 x 1800 is no paper size";
+        In<QComboBox>(ADlg, "EditUnits")->setCurrentText("MM");
+        paper->setCurrentText(QString::fromUtf8("A4 (210 × 297 mm)"));
+        EXPECT_EQ(width->text(), "297.0") << "the landscape page stays landscape";
+        EXPECT_EQ(height->text(), "210.0");
+        In<QComboBox>(ADlg, "EditOrientation")->setCurrentText("Portrait");
+        EXPECT_EQ(width->text(), "210.0");
+        EXPECT_EQ(paper->currentText(), QString::fromUtf8("A4 (210 × 297 mm)")) << "either orientation";
+        width->setValue(211);
+        EXPECT_EQ(paper->currentText(), "Custom");
+        paper->setCurrentText(QString::fromUtf8("8 × 10 in"));
+        EXPECT_EQ(width->text(), "203.2");
+        EXPECT_EQ(height->text(), "254.0");
+        In<QComboBox>(ADlg, "EditUnits")->setCurrentText("Pixel");
+        EXPECT_EQ(width->text(), "2400");
+        EXPECT_EQ(paper->currentText(), QString::fromUtf8("8 × 10 in"));
+        paper->setCurrentText(QString::fromUtf8("A3 (297 × 420 mm)"));
+        EXPECT_EQ(height->text(), "4961") << "beyond what the box takes typed";
+    });
+    Trigger("ActionDocProperties");
+    EXPECT_EQ(FView.Document()->BoundsRect().size(), QSizeF(3508, 4961));
+    // Shown again, the page is A3.
+    Answer(mrCancel, [](TuDlgEx &ADlg) {
+        EXPECT_EQ(In<QComboBox>(ADlg, "EditPaperSize")->currentText(), QString::fromUtf8("A3 (297 × 420 mm)"));
+    });
+    Trigger("ActionDocProperties");
+}
+
 } // namespace
