@@ -11,7 +11,7 @@
 #include "document/DocView.h"
 #include "editor/core/TileScheduler.h"
 #include "editor/designer/DocViewEditor.h"
-#include "editor/panels/PhotoFiles.h"
+#include "global/PhotoFiles.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormHtmlEditor.h"
 #include "editor/dialogs/PlaceholderChoice.h"
-#include "editor/panels/PhotoFiles.h"
+#include "global/PhotoFiles.h"
 #include "editor/panels/PropWidgets.h"
 #include "global/Path.h"
 #include "global/Str.h"
