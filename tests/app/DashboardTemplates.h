@@ -71,7 +71,7 @@ inline QString Tile(bool ANames)
     TDocView tile;
     const float w = 600, h = ANames ? 800 : 760;
     tile.InitDocument(w, h, true, false);
-    tile.AutoOrient = false; // the bundled templates predate the option
+    tile.AutoOrient = false; // the page's option reaches the tiles
     tile.SetDocumentColor(0xFFFFFFFF);
     tile.Document()->Stroke = TStrokeBrush(ANames ? TBrushKind::None : TBrushKind::Solid, 0xFFD8D2C4);
     tile.Document()->Stroke.Thickness = 2;
@@ -139,7 +139,6 @@ inline void StartPage(TDocView &AView, TAlphaColor AColor, const QString &ANotes
     AView.SetUnits(TuUnits::MM);
     AView.SetDPI(300);
     AView.InitDocument(CPageW, CPageH, true, false);
-    AView.AutoOrient = false; // the bundled templates predate the option
     AView.SetDocumentColor(AColor);
     AView.Notes = ANotes;
     AView.OutputFormat = QStringLiteral(".jpg");

@@ -11,6 +11,8 @@
 #include "FaceFixtures.h"
 #include "TestSupport.h"
 #include "TilesTestSupport.h"
+#include "composite/Examples.h"
+#include "document/DocView.h"
 #include "grid/Composer.h"
 
 namespace {
@@ -35,12 +37,26 @@ protected:
         file.write(ABytes);
     }
 
+    // The class example as a layout made before the option: photos as stored.
+    QString AsStored()
+    {
+        const QString path = Path("stored.KvLayout");
+        if (!QFile::exists(path)) {
+            TDocView layout;
+            EXPECT_EQ(layout.LoadFromFile(TuExamples::ClassCompositeTemplate()).Status,
+                      TDocLoadStatus::Opened);
+            layout.AutoOrient = false;
+            EXPECT_TRUE(layout.SaveToFile(path));
+        }
+        return path;
+    }
+
     // The tool with a face cache of the test's own.
     KvTest::TToolRun Run(QStringList AArgs)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
-        AArgs = QStringList{"composite", ":/examples/ClassComposite.KvLayout", "--photos", Path("class")} + AArgs;
+        AArgs = QStringList{"composite", AsStored(), "--photos", Path("class")} + AArgs;
         return KvTest::RunTool(QStringLiteral(KV_RENDER_EXE), AArgs, env);
     }
 

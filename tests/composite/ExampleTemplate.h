@@ -19,7 +19,7 @@ inline constexpr float CPageH = 210 / 25.4f * 300;
 inline void AddTilePhoto(TDocView &ATile, float APhotoH)
 {
     ATile.InitDocument(600, 800, true, false);
-    ATile.AutoOrient = false; // the bundled templates predate the option
+    ATile.AutoOrient = false; // the page's option reaches the tiles
     ATile.SetDocumentColor(0xFFFFFFFF);
     ATile.Document()->Stroke = TStrokeBrush(TBrushKind::None, 0xFF000000);
     ATile.Placeholders = TDocHelper::DefaultPlaceHolders();
@@ -73,7 +73,6 @@ inline void MakeClassComposite(TDocView &AView)
     AView.SetUnits(TuUnits::MM);
     AView.SetDPI(300);
     AView.InitDocument(CPageW, CPageH, true, false);
-    AView.AutoOrient = false; // the bundled templates predate the option
     AView.SetDocumentColor(0xFFF6F3EC);
     AView.Notes = QStringLiteral("Class composite example: drop the class photos (Firstname_Lastname.jpg) "
                                  "on the composite layer and set School.");
