@@ -2,7 +2,8 @@
 # End-to-end timing of a class composite of 30 camera photos (4000 x 6000 JPEGs of
 # about 8 MB, made once into the build folder): kavora-render composite against
 # ImageMagick's montage (with the size hint), libvips (thumbnails, then arrayjoin) and
-# the floor of decoding alone (djpeg at 1/4, two at a time on our two cores).
+# the floor of decoding alone, two at a time on our two cores: djpeg at 1/8 (the scale
+# the tiles print at on an A4 page of 30) and at 1/4.
 #
 #   bash bench/composite/run-composite-bench.sh [RUNS]     (default 5)
 #
@@ -41,6 +42,9 @@ libvips() {
 floor() {
   printf '%s\n' "${photos[@]}" | xargs -P 2 -n 1 djpeg -scale 1/4 -outfile /dev/null
 }
+floor8() {
+  printf '%s\n' "${photos[@]}" | xargs -P 2 -n 1 djpeg -scale 1/8 -outfile /dev/null
+}
 
 seconds() {
   local t0 t1
@@ -54,7 +58,7 @@ seconds() {
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-names=(ours montage_hint libvips floor)
+names=(ours montage_hint libvips floor8 floor)
 declare -A times
 for name in "${names[@]}"; do
   seconds "$name" >/dev/null # warm-up: files in the page cache, programs loaded
@@ -80,7 +84,9 @@ printf '  %-40s %6s   %sx ours (goal >= 2)\n' "ImageMagick montage, size hint" "
   "$(ratio "${med[montage_hint]}" "${med[ours]}")"
 printf '  %-40s %6s   %sx ours (goal >= 1.5)\n' "libvips thumbnails + arrayjoin" "${med[libvips]}" \
   "$(ratio "${med[libvips]}" "${med[ours]}")"
-printf '  %-40s %6s   ours is %sx the floor (goal <= 1.6)\n' "floor: djpeg -scale 1/4, 2 at a time" \
+printf '  %-40s %6s   ours is %sx the floor (goal <= 1.15)\n' "floor: djpeg -scale 1/8, 2 at a time" \
+  "${med[floor8]}" "$(ratio "${med[ours]}" "${med[floor8]}")"
+printf '  %-40s %6s   ours is %sx\n' "djpeg -scale 1/4, 2 at a time" \
   "${med[floor]}" "$(ratio "${med[ours]}" "${med[floor]}")"
 echo "  ours, all runs: ${times[ours]}"
 echo "  our peak RSS: $((rss / 1024)) MB (goal < 400)"
