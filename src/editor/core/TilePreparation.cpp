@@ -50,7 +50,7 @@ QString TuTilePreparation::TurnedMessage(const QList<TuCompositeTiles::TPhotoPro
     if (files.isEmpty())
         return QString();
     return QStringLiteral("These photos are stored rotated and show as stored. To stand them upright, switch on "
-                          "\"Upright by the camera's tag\" in the document settings (File, Document):<BR>") +
+                          "\"Upright by the camera's tag\" in the document settings:<BR>") +
            files.join(QStringLiteral("<BR>"));
 }
 
