@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# End-to-end cost of framing by the face: CLASSES classes of 25 camera-like portraits
-# with a real face (1600 x 2400, every third stored turned with an EXIF tag; made once
-# into the build folder), each drawn with the bundled class composite template by one
-# kavora-render composite call per class, one after the other, all with --auto-orient:
+# End-to-end cost of framing by the face: a school of CLASSES classes of 25 camera-like
+# portraits with a real face (1600 x 2400, every third stored turned with an EXIF tag;
+# made once into the build folder, with an index.txt naming each photo's class as its
+# homeroom), drawn by one kavora-render school run with the bundled class composite
+# template, one page per class, all with --auto-orient (--jobs: the machine's cores):
 #   - plain: without --face-align,
 #   - cold:  with --face-align and an empty face cache (a fresh XDG_CACHE_HOME each run),
 #   - warm:  with --face-align again, the faces known from an earlier run.
-# (school has no --face-align yet; a composite call per class is the same page job.)
 #
 #   bash bench/faces/run-faces-bench.sh [CLASSES] [RUNS]     (defaults 4 and 3)
 #
 # Prints the medians of RUNS runs of each (in turns, after one warm-up run) as seconds
 # per page, wall clock and processor time (user + system, which other work on a shared
 # machine distorts less), and the ratios to plain (goals: cold <= 1.5, warm <= 1.05).
+# Detection per photo on the reduced decode is bench_faces (FacesBench.cpp).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${KAVORA_BUILD_DIR:-$root/build}"
@@ -35,22 +36,30 @@ if [ ! -f "$photos/.complete-$classes" ]; then
   done
   touch "$photos/.complete-$classes"
 fi
+# The school's data: Volume, Image folder, Image file name, Grade, Last name, First
+# name, Homeroom and six empty columns, one row per photo (Firstname_Lastname.jpg).
+index="$photos/index.txt"
+for class in "$photos"/Class*; do
+  for photo in "$class"/*.jpg; do
+    base="$(basename "$photo" .jpg)"
+    printf 'Bench\t%s\t%s\t4\t%s\t%s\t%s\t\t\t\t\t\t\r\n' "$(basename "$class")" "$(basename "$photo")" \
+      "${base#*_}" "${base%%_*}" "$(basename "$class")"
+  done
+done >"$index"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 warm_cache="$work/warm-cache"
 
-each_class() {
-  local class
-  for class in "$photos"/Class*; do
-    "$tool" composite "$template" --photos "$class" --out "$work/$(basename "$class").jpg" --auto-orient "$@"
-  done
+school() {
+  rm -rf "$work/out"
+  "$tool" school "$template" --index "$index" --out-dir "$work/out" --auto-orient "$@"
 }
-plain() { XDG_CACHE_HOME="$work/plain-cache" each_class; }
+plain() { XDG_CACHE_HOME="$work/plain-cache" school; }
 cold() {
   rm -rf "$work/cold-cache"
-  XDG_CACHE_HOME="$work/cold-cache" each_class --face-align
+  XDG_CACHE_HOME="$work/cold-cache" school --face-align
 }
-warm() { XDG_CACHE_HOME="$warm_cache" each_class --face-align; }
+warm() { XDG_CACHE_HOME="$warm_cache" school --face-align; }
 
 # "WALL CPU" seconds of a command (CPU: user + system of it and its children).
 seconds() {

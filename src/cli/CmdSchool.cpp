@@ -40,7 +40,8 @@ namespace KvCli {
 extern const char *const CSchoolSynopsis =
     "TEMPLATE.KvLayout --index FILE --out-dir DIR [--group-by COLUMN] [--format jpg|png|pdf] [--single-pdf] "
     "[--name PATTERN] [--set Name=Value ...] [--quality N] [--locale NAME] [--report FILE.json] [--jobs N] "
-    "[--strict] [--skip-bad-rows] [--resume] [--list-groups] [--group NAME ...] [--shard K/N]";
+    "[--strict] [--skip-bad-rows] [--resume] [--list-groups] [--group NAME ...] [--shard K/N] [--auto-orient] "
+    "[--face-align]";
 
 extern const char *const CSchoolHelp =
     "Reads a school's class data - a portrait index (index.txt: tab-separated, no header,\n"
@@ -69,10 +70,19 @@ extern const char *const CSchoolHelp =
     "person twice in a group or in two groups; staff without a group; rows with another\n"
     "cell count than the rest; photos below 200 DPI in their frame; names printed below\n"
     "6 pt or shrunk below 60 % of their font size; groups of one; placeholders nothing\n"
-    "fills; UTF-16 without a byte-order mark. Photos that do not decode get a grey tile\n"
+    "fills; UTF-16 without a byte-order mark; photos stored rotated (an EXIF orientation\n"
+    "tag other than 1) unless --auto-orient. Photos that do not decode get a grey tile\n"
     "and are reported; the run goes on. A row cut before its seventh column (a header's\n"
     "name, photo and homeroom columns) or otherwise malformed stops the run unless\n"
     "--skip-bad-rows.\n"
+    "\n"
+    "--auto-orient turns every photo upright as its camera's orientation tag says (the\n"
+    "template's \"Upright by the camera's tag\"). --face-align frames the photo of every\n"
+    "tile by its face as composite does (the head half the frame's height, the eyes 40 %\n"
+    "of it below the top, the face in the middle across; faces are found once per photo\n"
+    "file and kept in the cache folder); no face, several faces, a face too large or too\n"
+    "close to the edge for its frame and too few pixels in print are findings of the\n"
+    "report (faceFraming), made as the pages are drawn.\n"
     "\n"
     "Pages are named PATTERN (--name, default {group}: {group} is the group's name,\n"
     "{page} its number) with the format's extension; --format pdf writes each page at its\n"
@@ -118,6 +128,7 @@ struct TOptions
     int Jobs = std::max(1, QThread::idealThreadCount());
     int Shard = 0, Shards = 0;
     bool Strict = false, SkipBadRows = false, SinglePdf = false, Resume = false, ListGroups = false;
+    bool AutoOrient = false, FaceAlign = false;
 };
 
 bool IsCLocale(const QString &AName)
@@ -198,6 +209,10 @@ int ParseOptions(const QStringList &AArgs, TOptions &AOptions)
             AOptions.Resume = true;
         } else if (options && a == QLatin1String("--list-groups")) {
             AOptions.ListGroups = true;
+        } else if (options && a == QLatin1String("--auto-orient")) {
+            AOptions.AutoOrient = true;
+        } else if (options && a == QLatin1String("--face-align")) {
+            AOptions.FaceAlign = true;
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
             return UsageError(CName, QStringLiteral("unknown option '%1'").arg(a));
         } else {
@@ -223,6 +238,13 @@ int ParseOptions(const QStringList &AArgs, TOptions &AOptions)
         if (const QString error = TSchoolPlan::CheckPattern(AOptions.Name, AOptions.SinglePdf); !error.isEmpty())
             return UsageError(CName, error);
     return -1;
+}
+
+// The findings drawing a page adds (a resumed page keeps those of the run that drew it).
+bool IsDrawingFinding(TSchoolFindingKind AKind)
+{
+    return AKind == TSchoolFindingKind::UnreadablePhoto || AKind == TSchoolFindingKind::DamagedPhoto ||
+           AKind == TSchoolFindingKind::TurnedPhoto || AKind == TSchoolFindingKind::FaceFraming;
 }
 
 QString Extension(const QByteArray &AFormat)
@@ -416,6 +438,8 @@ int TSchoolCommand::Run()
     (void)TuExamples::ClassCompositeTemplate();
     if (!LoadLayout(FTemplate, FOpt.Template))
         return ExitFailure;
+    // The preflight checks the pages as the options make them; each page applies them again.
+    ApplyPortraitOptions(FTemplate, FOpt.AutoOrient, FOpt.FaceAlign);
     for (int i = 0; i < FTemplate.LayerCount(); ++i)
         FComposites += FTemplate.GetLayers(i)->LayerType() == TLayerType::Composite ? 1 : 0;
     if (FComposites == 0)
@@ -524,7 +548,9 @@ QJsonObject TSchoolCommand::RunHeader() const
                         {QStringLiteral("name"), FOpt.Name},
                         {QStringLiteral("groupBy"), FSchool.Data.ColumnName(FSchool.GroupColumn)},
                         {QStringLiteral("locale"), FRun.Locale},
-                        {QStringLiteral("set"), QJsonArray::fromStringList(FOpt.Sets)}};
+                        {QStringLiteral("set"), QJsonArray::fromStringList(FOpt.Sets)},
+                        {QStringLiteral("autoOrient"), FOpt.AutoOrient},
+                        {QStringLiteral("faceAlign"), FOpt.FaceAlign}};
     return QJsonObject{{QStringLiteral("dataFile"), QFileInfo(FOpt.Index).absoluteFilePath()},
                        {QStringLiteral("dataSha256"), FRun.DataSha256},
                        {QStringLiteral("template"), FTemplatePath},
@@ -584,6 +610,8 @@ QString TSchoolCommand::InputsOf(const TSchoolJob &AJob, const QString &AFile) c
                              {QStringLiteral("quality"), FOpt.Quality},
                              {QStringLiteral("page"), AJob.PageValues},
                              {QStringLiteral("set"), AJob.Sets},
+                             {QStringLiteral("autoOrient"), AJob.AutoOrient},
+                             {QStringLiteral("faceAlign"), AJob.FaceAlign},
                              {QStringLiteral("tiles"), tiles}};
     return Sha256(QJsonDocument(inputs).toJson(QJsonDocument::Compact));
 }
@@ -626,6 +654,8 @@ void TSchoolCommand::MakeJobs()
         job.Tiles = FSchool.TileSources(group);
         job.PageValues = FSchool.PageValues(group);
         job.Sets = sets;
+        job.AutoOrient = FOpt.AutoOrient;
+        job.FaceAlign = FOpt.FaceAlign;
         const QString inputs = InputsOf(job, FRun.PageFiles.at(g));
         const TSchoolManifest::TFile *old = FOldManifest.Find(FRun.PageFiles.at(g));
         const bool skip = FOpt.Resume && !FOpt.SinglePdf && old && old->Inputs == inputs &&
@@ -694,9 +724,14 @@ void TSchoolCommand::PhotoProblem(int AJob, const TuCompositeTiles::TPhotoProble
 {
     const int g = FJobGroup.at(AJob);
     const QList<int> &persons = FSchool.Groups.at(g).Persons;
+    using TKind = TuCompositeTiles::TPhotoProblem::TKind;
     TSchoolFinding f;
-    f.Kind = AProblem.Kind == TuCompositeTiles::TPhotoProblem::TKind::Damaged ? TSchoolFindingKind::DamagedPhoto
-                                                                              : TSchoolFindingKind::UnreadablePhoto;
+    switch (AProblem.Kind) {
+    case TKind::Unreadable: f.Kind = TSchoolFindingKind::UnreadablePhoto; break;
+    case TKind::Damaged: f.Kind = TSchoolFindingKind::DamagedPhoto; break;
+    case TKind::Turned: f.Kind = TSchoolFindingKind::TurnedPhoto; break;
+    case TKind::Face: f.Kind = TSchoolFindingKind::FaceFraming; break;
+    }
     f.Group = g;
     f.Detail = AProblem.Reason;
     if (AProblem.Tile >= 0 && AProblem.Tile < persons.size()) {
@@ -723,7 +758,7 @@ void TSchoolCommand::KeepFindingsOf(int AJob)
             continue;
         for (const QJsonValue &value : entry.toObject().value(QStringLiteral("findings")).toArray()) {
             TSchoolFinding f = TSchoolFinding::FromJson(value.toObject());
-            if (f.Kind != TSchoolFindingKind::UnreadablePhoto && f.Kind != TSchoolFindingKind::DamagedPhoto)
+            if (!IsDrawingFinding(f.Kind))
                 continue;
             f.Group = g;
             for (const int p : FSchool.Groups.at(g).Persons)

@@ -119,7 +119,9 @@ QJsonObject TSchoolJob::ToJson() const
                        {QStringLiteral("quality"), Quality},
                        {QStringLiteral("tiles"), tiles},
                        {QStringLiteral("page"), PageValues},
-                       {QStringLiteral("set"), Sets}};
+                       {QStringLiteral("set"), Sets},
+                       {QStringLiteral("autoOrient"), AutoOrient},
+                       {QStringLiteral("faceAlign"), FaceAlign}};
 }
 
 TSchoolJob TSchoolJob::FromJson(const QJsonObject &AObject)
@@ -133,6 +135,8 @@ TSchoolJob TSchoolJob::FromJson(const QJsonObject &AObject)
         job.Tiles.append({tile.toArray().at(0).toString(), tile.toArray().at(1).toString()});
     job.PageValues = AObject.value(QStringLiteral("page")).toString();
     job.Sets = AObject.value(QStringLiteral("set")).toString();
+    job.AutoOrient = AObject.value(QStringLiteral("autoOrient")).toBool();
+    job.FaceAlign = AObject.value(QStringLiteral("faceAlign")).toBool();
     return job;
 }
 
@@ -144,6 +148,7 @@ QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgre
     TDocView view;
     if (!LoadLayout(view, ATemplate))
         throw EKvError(QStringLiteral("the template \"%1\" did not load").arg(ATemplate));
+    ApplyPortraitOptions(view, AJob.AutoOrient, AJob.FaceAlign);
     TuCompositePage::TPageInput input;
     input.Sources = &AJob.Tiles;
     input.PageValues = AJob.PageValues;

@@ -26,6 +26,8 @@ struct TSchoolJob
     QList<TuCompositeTiles::TTileSource> Tiles;
     QString PageValues;
     QString Sets;
+    bool AutoOrient = false; // --auto-orient
+    bool FaceAlign = false;  // --face-align
 
     QJsonObject ToJson() const;
     static TSchoolJob FromJson(const QJsonObject &AObject);
@@ -46,9 +48,11 @@ public:
     static int WakeDescriptor();
 };
 
-// Loads ATemplate and draws the job's page through the composite page job; ADpi
-// receives the template's DPI, AProblems (when given) the photos that could not be read
-// or are damaged (their Tile is the index into the job's Tiles). A bad photo spoils its
+// Loads ATemplate, applies the job's portrait options (ApplyPortraitOptions) and draws
+// the job's page through the composite page job; ADpi
+// receives the template's DPI, AProblems (when given) the photos that could not be read,
+// are damaged, stored rotated or framed by the face with findings (their Tile is the
+// index into the job's Tiles). A bad photo spoils its
 // tile only. Throws EKvError on failure (the template's own load messages are printed
 // on stderr) and when an interrupt came while it drew.
 QImage RenderSchoolJob(const QString &ATemplate, const TSchoolJob &AJob, IProgressSink *ASink, double &ADpi,

@@ -9,6 +9,7 @@
 #include "effects/LayerEffects.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace TuLayoutText;
@@ -116,6 +117,22 @@ QString TDocLayerImage::FilenameReplaced() const
     return TDocHelper::ReplacePlaceHolders(DocView, FFileName);
 }
 
+namespace {
+
+// A share as the shortest text that reads back as the same float (the reader's
+// precision): 0.4, where the fifteen digits of NumToStr would write 0.400000005960464.
+QString ShareToStr(double AValue)
+{
+    const float value = float(AValue);
+    if (!std::isfinite(value))
+        return NumToStr(value);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+} // namespace
+
 void TDocLayerImage::SaveImageGroup(TStringList &ASL) const
 {
     ASL.AddPair(QStringLiteral("FileName"), OneLine(FFileName));
@@ -130,9 +147,9 @@ void TDocLayerImage::SaveImageGroup(TStringList &ASL) const
     ASL.AddPair(QStringLiteral("ImageScale"), NumToStr(ImageScale));
     if (FaceAlign) {
         ASL.AddPair(QStringLiteral("FaceAlign"), BoolToStr(FaceAlign));
-        ASL.AddPair(QStringLiteral("FaceHeadHeight"), NumToStr(float(FaceParams.HeadHeight)));
-        ASL.AddPair(QStringLiteral("FaceEyeLine"), NumToStr(float(FaceParams.EyeLine)));
-        ASL.AddPair(QStringLiteral("FaceCentre"), NumToStr(float(FaceParams.FaceCentre)));
+        ASL.AddPair(QStringLiteral("FaceHeadHeight"), ShareToStr(FaceParams.HeadHeight));
+        ASL.AddPair(QStringLiteral("FaceEyeLine"), ShareToStr(FaceParams.EyeLine));
+        ASL.AddPair(QStringLiteral("FaceCentre"), ShareToStr(FaceParams.FaceCentre));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "classdata/ClassDataReader.h"
 #include "document/DocHelper.h"
 #include "document/DocView.h"
+#include "faces/PhotoOrientation.h"
 #include "global/Str.h"
 
 TSchool TSchool::Read(const QString &AFileName)
@@ -48,8 +49,10 @@ void TSchool::ReadPhotoHeaders()
             continue;
         QImageReader reader(Photos.at(i).Path);
         const QSize size = reader.size();
-        if (size.isValid() && !size.isEmpty())
+        if (size.isValid() && !size.isEmpty()) {
             Headers[i].Size = size;
+            Headers[i].Exif = TuPhotoOrientation::Of(reader);
+        }
         else
             Headers[i].Error = reader.errorString();
     }

@@ -19,12 +19,14 @@ class TSchool
 public:
     TClassData Data;
     QList<TPhotoLocator::TPhoto> Photos; // one per person of Data
-    // What the header of each found photo says: its size, or why it cannot be read
-    // (ReadPhotoHeaders; empty until then).
+    // What the header of each found photo says: its size as stored and its camera's
+    // orientation tag (1 to 8), or why it cannot be read (ReadPhotoHeaders; empty until
+    // then).
     struct TPhotoHeader
     {
         QSize Size;
         QString Error;
+        int Exif = 1;
     };
     QList<TPhotoHeader> Headers;
     QList<TPhotoLocator::TUnnamed> Unnamed;
@@ -39,7 +41,8 @@ public:
     static TSchool Read(const QString &AFileName);
     // Makes the groups of AColumn (TClassGroups::Make).
     void Group(int AColumn, const QLocale &ALocale);
-    // Reads the size of every photo found from its file's header (not its pixels).
+    // Reads the size and orientation tag of every photo found from its file's header
+    // (not its pixels).
     void ReadPhotoHeaders();
 
     // Whether the person's photo was found and (once the headers are read) can be read.

@@ -12,6 +12,7 @@
 #include "document/DocLayer.h"
 #include "document/DocView.h"
 #include "document/ImageSource.h"
+#include "faces/PhotoOrientation.h"
 #include "grid/Composer.h"
 #include "render/LayerPaint.h"
 #include "school/School.h"
@@ -96,8 +97,11 @@ TTileMeasures MeasureTiles(TDocView &ATemplate, TDocLayer &ALayer, const TSchool
             for (const TDocLayer *frame : std::as_const(frames)) {
                 if (frame->FilenameReplaced() != photo)
                     continue;
-                const double f =
-                    TuImageSource::TImageFit::Of(*frame, cellScale).PixelScale(ASchool.Headers.at(person).Size);
+                const TSchool::TPhotoHeader &header = ASchool.Headers.at(person);
+                // The picture as drawn: turned upright first when the template asks.
+                const QSize size = ATemplate.AutoOrient ? TuPhotoOrientation::UprightSize(header.Size, header.Exif)
+                                                        : header.Size;
+                const double f = TuImageSource::TImageFit::Of(*frame, cellScale).PixelScale(size);
                 if (f > 0)
                     measures.Dpi[i] = std::min(measures.Dpi.at(i), ATemplate.DPI() / f);
             }
@@ -137,6 +141,8 @@ QString TSchoolFinding::KindKey(TSchoolFindingKind AKind)
     case TSchoolFindingKind::SinglePerson: return QStringLiteral("singlePerson");
     case TSchoolFindingKind::UnfilledPlaceholder: return QStringLiteral("unfilledPlaceholder");
     case TSchoolFindingKind::Utf16WithoutBom: return QStringLiteral("utf16WithoutBom");
+    case TSchoolFindingKind::TurnedPhoto: return QStringLiteral("turnedPhoto");
+    case TSchoolFindingKind::FaceFraming: return QStringLiteral("faceFraming");
     }
     return QString();
 }
@@ -173,6 +179,9 @@ QString TSchoolFinding::Text() const
         return QStringLiteral("[%1] is filled by nothing and printed as written").arg(Detail);
     case TSchoolFindingKind::Utf16WithoutBom:
         return QStringLiteral("the data file is UTF-16 without a byte-order mark (read as UTF-16)");
+    case TSchoolFindingKind::TurnedPhoto:
+        return QStringLiteral("stored rotated (EXIF %1); use --auto-orient").arg(Detail);
+    case TSchoolFindingKind::FaceFraming: return Detail; // "no face found", "several faces (the largest used)" ...
     }
     return QString();
 }
@@ -212,6 +221,8 @@ QJsonObject TSchoolFinding::ToJson() const
         if (!Detail.isEmpty())
             o.insert(QStringLiteral("error"), Detail);
         break;
+    case TSchoolFindingKind::TurnedPhoto: o.insert(QStringLiteral("exif"), Detail.toInt()); break;
+    case TSchoolFindingKind::FaceFraming: o.insert(QStringLiteral("face"), Detail); break;
     default: break;
     }
     o.insert(QStringLiteral("text"), Text());
@@ -235,9 +246,11 @@ TSchoolFinding TSchoolFinding::FromJson(const QJsonObject &AObject)
         if (AObject.contains(QLatin1String(key)))
             f.OtherLine = AObject.value(QLatin1String(key)).toInt();
     f.Expected = AObject.value(QStringLiteral("expected")).toInt();
-    for (const char *key : {"otherGroup", "placeholder", "column", "error", "rowsOf"})
+    for (const char *key : {"otherGroup", "placeholder", "column", "error", "rowsOf", "face"})
         if (AObject.contains(QLatin1String(key)))
             f.Detail = AObject.value(QLatin1String(key)).toString();
+    if (AObject.contains(QStringLiteral("exif")))
+        f.Detail = QString::number(AObject.value(QStringLiteral("exif")).toInt());
     for (const QJsonValue &page : AObject.value(QStringLiteral("pages")).toArray())
         f.Pages.append(page.toString());
     return f;
@@ -296,6 +309,10 @@ QList<TSchoolFinding> TSchoolPreflight::Run(TDocView &ATemplate, const TSchool &
                 add(TSchoolFindingKind::MissingPhoto, g, p);
             } else if (p < ASchool.Headers.size() && !ASchool.Headers.at(p).Error.isEmpty()) {
                 add(TSchoolFindingKind::UnreadablePhoto, g, p).Detail = ASchool.Headers.at(p).Error;
+            } else if (p < ASchool.Headers.size() && !ATemplate.AutoOrient &&
+                       TuPhotoOrientation::IsTurned(ASchool.Headers.at(p).Exif)) {
+                // Drawn as stored: on its side or upside down.
+                add(TSchoolFindingKind::TurnedPhoto, g, p).Detail = QString::number(ASchool.Headers.at(p).Exif);
             }
             if (TClassGroups::IsStaff(person) && ASchool.Data.Value(person, ASchool.GroupColumn).trimmed().isEmpty())
                 add(TSchoolFindingKind::StaffWithoutGroup, g, p).Detail = groupColumn;

@@ -30,7 +30,9 @@ enum class TSchoolFindingKind {
     ShrunkName,
     SinglePerson,
     UnfilledPlaceholder,
-    Utf16WithoutBom
+    Utf16WithoutBom,
+    TurnedPhoto,
+    FaceFraming
 };
 
 struct TSchoolFinding
@@ -48,15 +50,16 @@ struct TSchoolFinding
     int Expected = 0;  // CellCount: the cells of the other rows
     // PersonInTwoGroups: the other group; UnfilledPlaceholder: the placeholder;
     // StaffWithoutGroup: the grouping column; photo findings: the decoder's words;
-    // CellCount: "header" or "index", what the rows are compared with.
+    // CellCount: "header" or "index", what the rows are compared with; TurnedPhoto: the
+    // orientation tag; FaceFraming: what framing by the face found, in words.
     QString Detail;
     QStringList Pages; // UnfilledPlaceholder: the page files that print it as written
 
     // What was found, in a few words ("photo file not found", "142 DPI in print" ...).
     QString Text() const;
-    // "missingPhoto", "unreadablePhoto", ... "utf16WithoutBom".
+    // "missingPhoto", "unreadablePhoto", ... "utf16WithoutBom", "turnedPhoto", "faceFraming".
     static QString KindKey(TSchoolFindingKind AKind);
-    static constexpr int KindCount = 15;
+    static constexpr int KindCount = 17;
     // The finding as a report entry, and back (Group, Person and Pages aside: the
     // report keeps a finding under its group).
     QJsonObject ToJson() const;
@@ -76,7 +79,8 @@ public:
     static constexpr double MinPrintedPoints = 6;
 
     // Checks ASchool (read, grouped, photo headers read) against the template ATemplate
-    // (loaded, with composite layers; their photo lists change, nothing else): the
+    // (loaded, with composite layers; their photo lists change, nothing else): photos
+    // stored rotated while the template is not upright by the camera's tag, the
     // resolution of every photo in the photo frame of its tile at the page's DPI, each
     // text of a tile that uses placeholders with the person's values, the placeholders
     // the page values, ASets (Name=Value lines) and the data leave open. APageFiles

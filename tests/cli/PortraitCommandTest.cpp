@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -52,12 +55,15 @@ protected:
     }
 
     // The tool with a face cache of the test's own.
-    KvTest::TToolRun Run(QStringList AArgs)
+    KvTest::TToolRun Tool(const QStringList &AArgs)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
-        AArgs = QStringList{"composite", AsStored(), "--photos", Path("class")} + AArgs;
         return KvTest::RunTool(QStringLiteral(KV_RENDER_EXE), AArgs, env);
+    }
+    KvTest::TToolRun Run(const QStringList &AArgs)
+    {
+        return Tool(QStringList{"composite", AsStored(), "--photos", Path("class")} + AArgs);
     }
 
     QTemporaryDir FDir;
@@ -137,4 +143,71 @@ TEST_F(PortraitCommand, FaceAlignNamesPhotosWithoutAFaceAndDrawsTheSameFromTheCa
     const KvTest::TToolRun plain = Run({"--out", Path("plain.png")});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
     EXPECT_NE(QImage(Path("plain.png")), QImage(Path("cold.png")));
+}
+
+TEST_F(PortraitCommand, SchoolNamesRotatedPhotosBeforeWritingAndReportsWhatFramingByTheFaceFound)
+{
+    ASSERT_FALSE(KvFaces::Portrait().isNull()) << "the test portrait is missing: run scripts/setup.sh";
+    const QImage face = KvFaces::PortraitPhoto({480, 720}, 1.25, {-120, 250});
+    Write("Adler.jpg", KvFaces::Jpeg(face));
+    Write("Berg.jpg", KvFaces::Jpeg(KvFaces::Silhouette({480, 720})));
+    Write("Cole.jpg", KvFaces::WithOrientation(KvFaces::Jpeg(KvFaces::StoredFor(face, 6)), 6));
+    QFile index(Path("index.txt"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    for (const char *name : {"Adler", "Berg", "Cole"})
+        index.write(QStringLiteral("Oak\tclass\t%1.jpg\t4\t%1\tAl\t4A\t\t\t\t\t\t\r\n").arg(name).toUtf8());
+    index.close();
+    // The findings of a run's report as "kind line: text".
+    const auto findings = [this](const QString &AOut) {
+        QFile file(Path(AOut + ".json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AOut.toStdString();
+        QStringList found;
+        for (const QJsonValue &g : QJsonDocument::fromJson(file.readAll()).object().value("groups").toArray())
+            for (const QJsonValue &f : g.toObject().value("findings").toArray())
+                found.append(QStringLiteral("%1 %2: %3")
+                                 .arg(f.toObject().value("kind").toString())
+                                 .arg(f.toObject().value("line").toInt())
+                                 .arg(f.toObject().value("text").toString()));
+        return found;
+    };
+    const auto school = [this](const QString &AOut, const QStringList &AOptions) {
+        return Tool(QStringList{"school", AsStored(), "--index", Path("index.txt"), "--out-dir",
+                                Path(AOut), "--report", Path(AOut + ".json"), "--format", "png"} +
+                    AOptions);
+    };
+
+    // The photo stored turned is found before anything is written.
+    const KvTest::TToolRun strict = school("strict", {"--strict"});
+    EXPECT_EQ(strict.ExitCode, 3) << strict.Err.toStdString();
+    EXPECT_TRUE(findings("strict").contains("turnedPhoto 3: stored rotated (EXIF 6); use --auto-orient"))
+        << findings("strict").join("\n").toStdString();
+    EXPECT_TRUE(strict.Out.contains("turnedPhoto 1")) << strict.Out.toStdString();
+
+    // Upright and framed by the face, in worker processes: what framing found is in the
+    // report, nothing about orientation.
+    const KvTest::TToolRun aligned = school("aligned", {"--auto-orient", "--face-align", "--jobs", "2"});
+    ASSERT_EQ(aligned.ExitCode, 0) << aligned.Err.toStdString();
+    const QStringList found = findings("aligned");
+    EXPECT_TRUE(found.contains("faceFraming 2: no face found")) << found.join("\n").toStdString();
+    EXPECT_FALSE(found.join("\n").contains("turnedPhoto")) << found.join("\n").toStdString();
+    EXPECT_TRUE(found.join("\n").contains(QRegularExpression("faceFraming 3: face framed at [0-9]+ DPI in print")))
+        << "the photo stored turned is framed upright: " << found.join("\n").toStdString();
+    // Framing by the face changes the page; the same options drawn here give the same.
+    const KvTest::TToolRun upright = school("upright", {"--auto-orient", "--jobs", "1"});
+    ASSERT_EQ(upright.ExitCode, 0) << upright.Err.toStdString();
+    EXPECT_FALSE(findings("upright").join("\n").contains("faceFraming"));
+    const QImage alignedPage(Path("aligned/4A.png"));
+    ASSERT_FALSE(alignedPage.isNull());
+    EXPECT_NE(alignedPage, QImage(Path("upright/4A.png")));
+    const KvTest::TToolRun here = school("here", {"--auto-orient", "--face-align", "--jobs", "1"});
+    ASSERT_EQ(here.ExitCode, 0) << here.Err.toStdString();
+    EXPECT_EQ(QImage(Path("here/4A.png")), alignedPage);
+    EXPECT_EQ(findings("here"), found);
+
+    // The options are inputs of a page: --resume without them makes it again, with them keeps it.
+    const KvTest::TToolRun kept = school("aligned", {"--auto-orient", "--face-align", "--resume"});
+    EXPECT_TRUE(kept.Out.contains("1 unchanged, kept")) << kept.Out.toStdString();
+    EXPECT_EQ(findings("aligned"), found) << "a kept page keeps its findings";
+    const KvTest::TToolRun remade = school("aligned", {"--auto-orient", "--resume"});
+    EXPECT_FALSE(remade.Out.contains("kept")) << remade.Out.toStdString();
 }

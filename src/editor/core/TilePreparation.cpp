@@ -1,5 +1,6 @@
 #include "editor/core/TilePreparation.h"
 
+#include <QFileInfo>
 #include <QWidget>
 #include <exception>
 
@@ -7,6 +8,7 @@
 #include "editor/core/EditorServices.h"
 #include "editor/core/TileScheduler.h"
 #include "editor/dialogs/DlgProgressSink.h"
+#include "faces/PhotoOrientation.h"
 
 QString TuTilePreparation::Run(IEditorServices &AEditor)
 {
@@ -35,4 +37,37 @@ QString TuTilePreparation::ProblemMessage(const QList<TuCompositeTiles::TPhotoPr
                    QStringLiteral("These photos are damaged; their tiles show as much as could be read:<BR>") +
                    damaged.join(QStringLiteral("<BR>"));
     return message;
+}
+
+QString TuTilePreparation::TurnedMessage(const QList<TuCompositeTiles::TPhotoProblem> &AProblems)
+{
+    QStringList files;
+    for (const TuCompositeTiles::TPhotoProblem &problem : AProblems) {
+        const QString line = QStringLiteral("%1 (EXIF %2)").arg(QFileInfo(problem.File).fileName(), problem.Reason);
+        if (problem.Kind == TuCompositeTiles::TPhotoProblem::TKind::Turned && !files.contains(line))
+            files.append(line);
+    }
+    if (files.isEmpty())
+        return QString();
+    return QStringLiteral("These photos are stored rotated and show as stored. To stand them upright, switch on "
+                          "\"Upright by the camera's tag\" in the document settings:<BR>") +
+           files.join(QStringLiteral("<BR>"));
+}
+
+QList<TuCompositeTiles::TPhotoProblem> TuTilePreparation::TurnedPhotos(const QStringList &AFiles)
+{
+    QList<TuCompositeTiles::TPhotoProblem> turned;
+    for (const QString &file : AFiles) {
+        const int exif = TuPhotoOrientation::OfFile(file);
+        if (TuPhotoOrientation::IsTurned(exif))
+            turned.append({TuCompositeTiles::TPhotoProblem::TKind::Turned, file, QString::number(exif)});
+    }
+    return turned;
+}
+
+QString TuTilePreparation::DropMessage(const QList<TuCompositeTiles::TPhotoProblem> &AProblems)
+{
+    const QString read = ProblemMessage(AProblems);
+    const QString turned = TurnedMessage(AProblems);
+    return read.isEmpty() || turned.isEmpty() ? read + turned : read + QStringLiteral("<BR><BR>") + turned;
 }

@@ -281,9 +281,10 @@ void TTileScheduler::ReportIfDone()
     if (!FReport || Busy() || TuCompositeTiles::HasStaleTiles(FView))
         return;
     FReport = false;
-    const QList<TPhotoProblem> problems = Problems();
-    if (!problems.isEmpty())
-        ShowMessage(TuTilePreparation::ProblemMessage(problems));
+    // Photos that only stand turned or framed by the face leave nothing to tell here.
+    const QString message = TuTilePreparation::DropMessage(Problems());
+    if (!message.isEmpty())
+        ShowMessage(message);
 }
 
 void TTileScheduler::ShowMessage(const QString &AMessage, const QString &ADetail) const

@@ -139,6 +139,12 @@ void TFormDocPage::BuildContent()
     FRescale->setObjectName(QStringLiteral("CheckRescale"));
     left->addWidget(FRescale, row++, 0, 1, 2);
     left->setRowMinimumHeight(row++, 8);
+    left->addWidget(Heading(QStringLiteral("Photos")), row++, 0, 1, 2);
+    FAutoOrient = new QCheckBox(QStringLiteral("Upright by the camera's tag"));
+    FAutoOrient->setObjectName(QStringLiteral("CheckAutoOrient"));
+    FAutoOrient->setToolTip(QStringLiteral("Photos are turned as the orientation their camera stored with them says"));
+    left->addWidget(FAutoOrient, row++, 0, 1, 2);
+    left->setRowMinimumHeight(row++, 8);
     left->addWidget(Heading(QStringLiteral("Default output format")), row++, 0, 1, 2);
     FOutputFormat = new QComboBox;
     FOutputFormat->setObjectName(QStringLiteral("EditOutputFormat"));
@@ -230,6 +236,7 @@ void TFormDocPage::LoadFromDocument()
     FPlaceholders->setPlainText(FPlaceholdersShown);
     FOutputFormat->setCurrentIndex(std::max<qsizetype>(0, COutputFormats.indexOf(view.OutputFormat)));
     FRescale->setChecked(true);
+    FAutoOrient->setChecked(view.AutoOrient);
 }
 
 void TFormDocPage::ShowSize(int ADecimals)
@@ -332,6 +339,9 @@ bool TFormDocPage::ShowDocDialog(bool ANewDocument)
     if (!FDocView)
         return false;
     LoadFromDocument();
+    // A new page is upright by the camera's tag unless the user says otherwise here.
+    if (ANewDocument)
+        FAutoOrient->setChecked(true);
     TuDlg dlg;
     dlg.OnShow = [this](TuDlgEx &) { FUnits->setFocus(); };
     dlg.MsgCancelOK(QStringLiteral("Document settings|")).Embed(this, 8, 8, 8, 8);
@@ -365,6 +375,8 @@ void TFormDocPage::ApplyToDocument(bool ANewDocument)
     const int width = TuBmpTools::UnitsToPixel(FWidthUnits, dpi, units);
     const int height = TuBmpTools::UnitsToPixel(FHeightUnits, dpi, units);
     view.InitDocument(std::max(1, width), std::max(1, height), ANewDocument, FRescale->isChecked());
+    // After InitDocument, which gives a new page the option on.
+    view.AutoOrient = FAutoOrient->isChecked();
     view.InitView(true);
     if (ANewDocument)
         view.UndoReset();

@@ -1,7 +1,8 @@
 #pragma once
-// The page settings: units, resolution, orientation, size, background colour, default
-// output format, notes and placeholders, shown in a separate modal window. For a new
-// document it starts from the current settings and leaves a page without layers or
+// The page settings: units, resolution, orientation, size, background colour, whether
+// photos stand as their camera's orientation tag says, default output format, notes and
+// placeholders, shown in a separate modal window. For a new document it starts from the
+// current settings (photos upright by the tag) and leaves a page without layers or
 // history.
 #include <QWidget>
 #include <functional>
@@ -73,6 +74,7 @@ private:
     QDoubleSpinBox *FHeight = nullptr;
     QPushButton *FColorButton = nullptr;
     QCheckBox *FRescale = nullptr;
+    QCheckBox *FAutoOrient = nullptr;
     QComboBox *FOutputFormat = nullptr;
     QPlainTextEdit *FNotes = nullptr;
     QPlainTextEdit *FPlaceholders = nullptr;

@@ -25,6 +25,7 @@
 #include "editor/core/DocViewSignals.h"
 #include "editor/core/EditorServices.h"
 #include "editor/core/ErrorPresenter.h"
+#include "editor/core/TilePreparation.h"
 #include "editor/core/TileScheduler.h"
 #include "editor/dialogs/Dlg.h"
 #include "editor/dialogs/FormHtmlEditor.h"
@@ -367,6 +368,8 @@ void TFormDocProp::AdjustImageModeRows()
     FModeRows->SetRowVisible(FRowImageAlign, mode == TBmpPaintMode::Inside || mode == TBmpPaintMode::Outside);
     FModeRows->SetRowVisible(FRowImageScale, mode == TBmpPaintMode::Scaled);
     FModeRows->SetRowVisible(FRowImageOffset, mode == TBmpPaintMode::Scaled);
+    for (QWidget *row : std::as_const(FRowFaceParams))
+        FModeRows->SetRowVisible(row, FChkFaceAlign->isChecked());
 }
 
 // --- change handling ------------------------------------------------------------------------
@@ -617,6 +620,17 @@ void TFormDocProp::BrowseImageFile()
         return;
     FEdFilename->setText(FDlg->ResultStr);
     Committed();
+    TellTurned({FDlg->ResultStr});
+}
+
+void TFormDocProp::TellTurned(const QStringList &APhotos)
+{
+    // Said once for the photos given together, and only while it can be helped.
+    if (View().AutoOrient)
+        return;
+    const QString message = TuTilePreparation::TurnedMessage(TuTilePreparation::TurnedPhotos(APhotos));
+    if (!message.isEmpty())
+        ShowError(message);
 }
 
 void TFormDocProp::ChooseFont()
@@ -668,6 +682,7 @@ void TFormDocProp::DropImageFiles(const QStringList &APaths)
     FEdFilename->setText(photos.first());
     FMemoImages->setPlainText(photos.join(QLatin1Char('\n')));
     Committed();
+    TellTurned(photos);
 }
 
 void TFormDocProp::DropCompositeFiles(const QStringList &APaths)

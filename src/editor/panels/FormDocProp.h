@@ -164,6 +164,9 @@ private:
     void TeamButton(const std::function<void(TDocLayer &)> &AAction);
     // Photos into every selected composite layer (or ALayer), then the tiles.
     void FillComposite(const QStringList &APhotos, TDocLayer *ALayer);
+    // One message naming the photos given an image layer that are stored rotated while
+    // the page is not upright by the camera's tag.
+    void TellTurned(const QStringList &APhotos);
 
     IEditorServices &FEditor;
     std::unique_ptr<TuDlg> FDlg;
@@ -188,6 +191,8 @@ private:
     QComboBox *FCbPaintMode = nullptr;
     TPropRows *FModeRows = nullptr;
     QWidget *FRowImageAlign = nullptr, *FRowImageScale = nullptr, *FRowImageOffset = nullptr;
+    QCheckBox *FChkFaceAlign = nullptr;
+    QList<QWidget *> FRowFaceParams;
     QPlainTextEdit *FMemoText = nullptr;
     QComboBox *FCbFontSize = nullptr, *FCbFontName = nullptr;
     QPlainTextEdit *FMemoCode = nullptr;

@@ -209,6 +209,29 @@ void TFormDocProp::BuildMode()
     BindNumber(scale, &TDocLayer::ImageScale);
     BindNumber(dx, &TDocLayer::ImageDeltaX);
     BindNumber(dy, &TDocLayer::ImageDeltaY);
+
+    // Framing by the face; its three shares show only while it is on.
+    FChkFaceAlign = Check(QStringLiteral("ChkFaceAlign"), QStringLiteral("Align the face"));
+    FChkFaceAlign->setToolTip(QStringLiteral("Scale and place the photo so that the face found in it sits as set below"));
+    auto *head = Spin(QStringLiteral("EdFaceHeadHeight"), 0.05, 1, 0.01, 2);
+    head->setToolTip(QStringLiteral("Chin to crown, as a share of the frame's height"));
+    auto *eyes = Spin(QStringLiteral("EdFaceEyeLine"), 0, 1, 0.01, 2);
+    eyes->setToolTip(QStringLiteral("The eye line below the frame's top, as a share of its height"));
+    auto *centre = Spin(QStringLiteral("EdFaceCentre"), 0, 1, 0.01, 2);
+    centre->setToolTip(QStringLiteral("The face's middle right of the frame's left, as a share of its width"));
+    FModeRows->Row(QStringLiteral("Face"), {FChkFaceAlign});
+    FRowFaceParams = {FModeRows->Row(QStringLiteral("Head height"), {head}),
+                      FModeRows->Row(QStringLiteral("Eye line"), {eyes}),
+                      FModeRows->Row(QStringLiteral("Face centre"), {centre})};
+    BindFlag(FChkFaceAlign, &TDocLayer::FaceAlign);
+    const auto bindShare = [this](QDoubleSpinBox *ASpin, double TFaceAlignParams::*AField) {
+        Bind(
+            ASpin, [=](const TDocLayer &L) { ASpin->setValue(L.FaceParams.*AField); },
+            [=](TDocLayer &L) { L.FaceParams.*AField = ASpin->value(); });
+    };
+    bindShare(head, &TFaceAlignParams::HeadHeight);
+    bindShare(eyes, &TFaceAlignParams::EyeLine);
+    bindShare(centre, &TFaceAlignParams::FaceCentre);
 }
 
 // --- text and code -------------------------------------------------------------------------

@@ -149,6 +149,32 @@ TEST_F(PageSettings, CancelKeepsEverythingAndOddStoredValuesShowSafely)
     EXPECT_EQ(FView.Notes, "kept\r\n");
 }
 
+TEST_F(PageSettings, UprightByTheCameraTagIsOneUndoStepAndOnForANewPage)
+{
+    FView.AutoOrient = false;
+    FView.UndoReset();
+    Answer(mrOk, [](TuDlgEx &ADlg) {
+        auto *check = In<QCheckBox>(ADlg, "CheckAutoOrient");
+        EXPECT_EQ(check->text(), "Upright by the camera's tag");
+        EXPECT_FALSE(check->isChecked());
+        check->setChecked(true);
+    });
+    Trigger("ActionDocProperties");
+    EXPECT_TRUE(FView.AutoOrient);
+    EXPECT_TRUE(FView.SaveToText(false, false).contains("\r\nAutoOrient=True\r\n"));
+    Trigger("ActionUndo");
+    EXPECT_FALSE(FView.AutoOrient) << "one step, undone alone";
+    EXPECT_FALSE(FView.SaveToText(false, false).contains("AutoOrient"));
+
+    // A new page starts with it on; the user may leave it off there.
+    Answer(mrOk, [](TuDlgEx &ADlg) { EXPECT_TRUE(In<QCheckBox>(ADlg, "CheckAutoOrient")->isChecked()); });
+    Trigger("ActionFileNew");
+    EXPECT_TRUE(FView.AutoOrient);
+    Answer(mrOk, [](TuDlgEx &ADlg) { In<QCheckBox>(ADlg, "CheckAutoOrient")->setChecked(false); });
+    Trigger("ActionFileNew");
+    EXPECT_FALSE(FView.AutoOrient);
+}
+
 TEST_F(PageSettings, APageBeyondTheBoxRangeKeepsItsSize)
 {
     // A4 at 600 DPI is wider than the 4000 the boxes accept for typing.

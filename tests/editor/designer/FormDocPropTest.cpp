@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "FaceFixtures.h"
 #include "TilesTestSupport.h"
 #include "PropTestSupport.h"
 #include "document/LayoutText.h"
@@ -95,6 +96,8 @@ void Distinct(TDocLayer &L)
     L.CodeKind = TDocCodeKind::Barcode128;
     L.ImagePaintMode = TBmpPaintMode::Scaled;
     L.ImageScale = 1.5f;
+    L.FaceAlign = true;
+    L.FaceParams = {0.6, 0.35, 0.55};
     L.FilenameList = QStringList{"a.jpg", "b.jpg"};
     L.RotationRnd = 7;
     L.SizeRnd = 0.25f;
@@ -183,6 +186,11 @@ TEST_F(PropEditor, EveryControlLoadsFromItsLayerAndWritesBack)
         {I, "EdImageScale", "1.5", "2.5", [](auto &L) { return L.ImageScale == 2.5f; }, false},
         {I, "EdImageDeltaX", "0", "-0.5", [](auto &L) { return L.ImageDeltaX == -0.5f; }, false},
         {I, "EdImageDeltaY", "0", "0.3", [](auto &L) { return std::abs(L.ImageDeltaY - 0.3f) < 1e-6; }, false},
+        {I, "EdFaceHeadHeight", "0.6", "0.45",
+         [](auto &L) { return L.FaceParams == TFaceAlignParams{0.45, 0.35, 0.55}; }, false},
+        {I, "EdFaceEyeLine", "0.35", "0.42", [](auto &L) { return L.FaceParams.EyeLine == 0.42; }, false},
+        {I, "EdFaceCentre", "0.55", "0.3", [](auto &L) { return L.FaceParams.FaceCentre == 0.3; }, false},
+        {I, "ChkFaceAlign", "on", "click", [](auto &L) { return !L.FaceAlign && L.FaceParams.EyeLine == 0.42; }, true},
 
         {K, "EdRotationRnd", "7", "10", [](auto &L) { return L.RotationRnd == 10; }, false},
         {K, "EdSizeRnd", "25", "20", [](auto &L) { return std::abs(L.SizeRnd - 0.2f) < 1e-6; }, false},
@@ -667,6 +675,147 @@ TEST_F(PropEditor, EditTilePreparesTheTilesAgainWhenConfirmed)
     EXPECT_EQ(composite->TileBitmapList.size(), 2);
     EXPECT_FALSE(composite->TilesKey.isEmpty());
     EXPECT_NE(composite->TilesKey, made) << "made again from the edited tile and its preview";
+}
+
+TEST_F(PropEditor, AligningTheFaceWritesItsKeysOnlyWhileOnAndEachEditIsOneUndoStep)
+{
+    TDocLayer *image = Add(I);
+    Select({image});
+    FView.UndoReset();
+    auto *check = Find<QCheckBox>("ChkFaceAlign");
+    auto *head = Find<QDoubleSpinBox>("EdFaceHeadHeight");
+    auto *eyes = Find<QDoubleSpinBox>("EdFaceEyeLine");
+    EXPECT_FALSE(head->isVisibleTo(FProp->Page(TPropTab::Mode))) << "the shares show only while the option is on";
+    EXPECT_FALSE(image->SaveToText(false).contains("Face"));
+
+    check->click();
+    EXPECT_TRUE(head->isVisibleTo(FProp->Page(TPropTab::Mode)));
+    EXPECT_EQ(Snapshots(), 1);
+    EXPECT_TRUE(image->SaveToText(false).contains(",FaceAlign=True,FaceHeadHeight=0.5,FaceEyeLine=0.4,FaceCentre=0.5"))
+        << image->SaveToText(false).toStdString();
+    head->setFocus();
+    head->selectAll();
+    QTest::keyClicks(head, "0.45");
+    EXPECT_DOUBLE_EQ(image->FaceParams.HeadHeight, 0.45);
+    EXPECT_EQ(Snapshots(), 2) << "a typed share is one step";
+    eyes->setFocus();
+    QTest::keyClick(eyes, Qt::Key_Return);
+    QTest::keyClick(eyes, Qt::Key_Tab);
+    EXPECT_EQ(Snapshots(), 2) << "a share left as it was writes nothing";
+    EXPECT_DOUBLE_EQ(image->FaceParams.EyeLine, 0.4);
+
+    FView.Undo();
+    EXPECT_DOUBLE_EQ(FView.GetLayers(0)->FaceParams.HeadHeight, 0.5);
+    EXPECT_DOUBLE_EQ(head->value(), 0.5);
+    FView.Undo();
+    EXPECT_FALSE(FView.GetLayers(0)->FaceAlign);
+    EXPECT_FALSE(FView.GetLayers(0)->SaveToText(false).contains("Face"));
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(head->isVisibleTo(FProp->Page(TPropTab::Mode)));
+}
+
+TEST_F(PropEditor, TheTilePhotoAlignsItsFaceInTheTileEditorAndTheTilesFollow)
+{
+    if (KvFaces::Portrait().isNull())
+        GTEST_SKIP() << "the test portrait is missing (scripts/setup.sh)";
+    KvFaces::TScopedCacheFolder cache;
+    QTemporaryDir dir;
+    // The face low and right in its photo: framed by it, the tile shows another part.
+    const QString photo = dir.filePath("Ann_Lee.jpg");
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(KvFaces::Jpeg(KvFaces::PortraitPhoto(QSize(480, 720), 1.2, QPointF(40, 300))));
+    file.close();
+    TDocLayer *composite = Add(K, {0, 0, 1200, 800});
+    composite->FilenameList = {photo};
+    Select({composite});
+    FView.UndoReset();
+    WaitForTiles();
+    ASSERT_EQ(composite->TileBitmapList.size(), 1);
+    const QImage plain = composite->TileBitmapList.first();
+
+    bool shown = false;
+    Answer([&](TuDlgEx &ADlg) {
+        auto *nested = ADlg.Content()->findChild<TDocViewEditor *>();
+        ASSERT_NE(nested, nullptr);
+        TDocView &tile = nested->View();
+        for (int i = 0; i < tile.LayerCount(); ++i)
+            tile.GetLayers(i)->SetIsSelected(tile.GetLayers(i)->LayerType() == I);
+        QApplication::processEvents();
+        auto *check = nested->FormDocProp()->findChild<QCheckBox *>("ChkFaceAlign");
+        auto *eyes = nested->FormDocProp()->findChild<QDoubleSpinBox *>("EdFaceEyeLine");
+        ASSERT_TRUE(check && eyes);
+        shown = static_cast<TFormDocProp *>(nested->FormDocProp())->TabVisible(TPropTab::Mode) &&
+                check->isVisibleTo(nested->FormDocProp()->findChild<QWidget *>("TabMode"));
+        check->click();
+        eyes->setValue(0.35);
+        ADlg.ClickButton(mrOk);
+    });
+    Find<QToolButton>("BtnEditTile")->click();
+    EXPECT_TRUE(shown) << "the tile's photo offers the option";
+    EXPECT_EQ(Snapshots(), 1);
+    EXPECT_TRUE(composite->CompositeTile.contains(",FaceAlign=True,FaceHeadHeight=0.5,FaceEyeLine=0.35,FaceCentre=0.5"))
+        << composite->CompositeTile.toStdString();
+    WaitForTiles();
+    ASSERT_EQ(composite->TileBitmapList.size(), 1);
+    EXPECT_NE(composite->TileBitmapList.first(), plain) << "the tile is made again, framed by the face";
+
+    FView.Undo();
+    WaitForTiles();
+    ASSERT_EQ(FView.GetLayers(0)->TileBitmapList.size(), 1);
+    EXPECT_EQ(FView.GetLayers(0)->TileBitmapList.first(), plain);
+}
+
+TEST_F(PropEditor, PhotosStoredRotatedAreToldOncePerDropWhileThePageIsNotUpright)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &AName, int AExif) {
+        QImage image(60, 90, QImage::Format_RGB32);
+        image.fill(qRgb(90, 120, 150));
+        QFile file(dir.filePath(AName));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray jpeg = KvFaces::Jpeg(image);
+        file.write(AExif > 0 ? KvFaces::WithOrientation(jpeg, AExif) : jpeg);
+        return file.fileName();
+    };
+    const QStringList photos{write("IMG_0042.JPG", 6), write("Plain.jpg", 0), write("Upright.jpg", 1),
+                             write("IMG_0043.JPG", 8)};
+    QStringList messages;
+    TuDlgEx::SetShownHook([&](TuDlgEx &ADlg) {
+        messages.append(ADlg.MessageText());
+        ADlg.ClickButton(mrOk);
+    });
+    const auto expectNamed = [&](const char *AWhere) {
+        ASSERT_EQ(messages.size(), 1) << AWhere << ": one message for the drop";
+        const QString &m = messages.first();
+        EXPECT_TRUE(m.contains("\"Upright by the camera's tag\"")) << m.toStdString();
+        EXPECT_TRUE(m.contains("IMG_0042.JPG (EXIF 6)") && m.contains("IMG_0043.JPG (EXIF 8)")) << m.toStdString();
+        EXPECT_FALSE(m.contains("Plain.jpg") || m.contains("Upright.jpg")) << m.toStdString();
+        messages.clear();
+    };
+
+    FView.AutoOrient = false;
+    TDocLayer *composite = Add(K, {0, 0, 1200, 800});
+    Select({composite});
+    WaitForTiles();
+    DropFiles(Find("DropComposite"), photos);
+    WaitForTiles();
+    QApplication::processEvents();
+    expectNamed("composite");
+
+    TDocLayer *image = Add(I, {1300, 0, 300, 400});
+    Select({image});
+    DropFiles(Find("DropImage"), photos);
+    expectNamed("image layer");
+
+    // Upright by the tag there is nothing to tell: the tiles are made again upright.
+    FView.AutoOrient = true;
+    DropFiles(Find("DropImage"), photos);
+    Select({composite});
+    DropFiles(Find("DropComposite"), photos);
+    WaitForTiles();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(PropEditor, InputArrivingDuringTheRepaintIsNotLost)
