@@ -166,11 +166,12 @@ void TTileScheduler::Start(const QList<TPlanned> &ALayers)
         planned.Key = TuCompositeTiles::TilesKey(*FView.GetLayers(planned.Index));
     FUserCancelled = false;
     FStarted.start();
-    // Told on the worker's thread; handled on this one.
-    TTileJob *job = FJob.get();
-    FWorker = std::make_unique<TTileWorker>(FJob, [this, job] {
-        QMetaObject::invokeMethod(this, [this, job] { WorkerFinished(job); }, Qt::QueuedConnection);
-    });
+    // The worker only wakes this thread, which looks for itself which jobs ended: by
+    // name, so that nothing built on the worker's thread is read here (Qt's event queue
+    // hands it over, unseen by a thread sanitizer), and a job that ended long ago is
+    // never taken for a new one at the same address.
+    FWorker = std::make_unique<TTileWorker>(
+        FJob, [this] { QMetaObject::invokeMethod(this, "WorkerEnded", Qt::QueuedConnection); });
     FApplyTimer->start(ApplyIntervalMs);
 }
 
@@ -212,10 +213,11 @@ void TTileScheduler::StopNow()
     FRetiring.clear();
 }
 
-void TTileScheduler::WorkerFinished(const TTileJob *AJob)
+void TTileScheduler::WorkerEnded()
 {
-    if (!FJob || FJob.get() != AJob) {
-        std::erase_if(FRetiring, [AJob](const std::unique_ptr<TTileWorker> &AWorker) { return &AWorker->Job() == AJob; });
+    // Each waits for its thread, which has nothing left to do but end.
+    std::erase_if(FRetiring, [](const std::unique_ptr<TTileWorker> &AWorker) { return AWorker->Job().Finished(); });
+    if (!FJob || !FJob->Finished()) {
         Check();
         return;
     }
