@@ -278,6 +278,14 @@ QList<TPhotoProblem> TTileScheduler::Problems() const
     return problems;
 }
 
+void TTileScheduler::TakeOverReport(QList<TPhotoProblem> &AProblems)
+{
+    AProblems = Problems();
+    // The caller names every problem of the page: the message due after a load or a drop
+    // would tell the same again, on top of the caller's.
+    FReport = false;
+}
+
 void TTileScheduler::ReportIfDone()
 {
     if (!FReport || Busy() || TuCompositeTiles::HasStaleTiles(FView))
@@ -316,7 +324,7 @@ TuCompositePage::TPageResult TTileScheduler::ExportPage(const QString &AFileName
     TuCompositePage::TPageResult result = TuCompositePage::Export(FView, {}, AFileName, AJpegQuality, ASink);
     Remember(stale, result.Problems);
     if (!result.Cancelled)
-        result.Problems = Problems();
+        TakeOverReport(result.Problems);
     return result;
 }
 
@@ -327,7 +335,7 @@ TuCompositePage::TPageResult TTileScheduler::RenderPage(IProgressSink *ASink)
     TuCompositePage::TPageResult result = TuCompositePage::Render(FView, {}, ASink);
     Remember(stale, result.Problems);
     if (!result.Cancelled)
-        result.Problems = Problems();
+        TakeOverReport(result.Problems);
     return result;
 }
 
@@ -342,6 +350,8 @@ TuCompositeTiles::TTileOutcome TTileScheduler::Refresh(IProgressSink *ASink)
             all.append({i, layer->Hash, {}});
     TuCompositeTiles::TTileOutcome outcome = TuCompositeTiles::UpdateCompositeTiles(FView, true, ASink);
     Remember(all, outcome.Problems);
+    if (!outcome.Cancelled)
+        FReport = false; // the caller names the problems met
     return outcome;
 }
 

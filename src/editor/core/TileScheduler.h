@@ -125,6 +125,8 @@ private:
     void StopNow();
     void ApplyTick();
     void Remember(const QList<TPlanned> &APlanned, const QList<TuCompositeTiles::TPhotoProblem> &AProblems);
+    // An export's or print's problems become all of the page's, which its caller tells.
+    void TakeOverReport(QList<TuCompositeTiles::TPhotoProblem> &AProblems);
     void ReportIfDone();
     void ShowMessage(const QString &AMessage, const QString &ADetail = QString()) const;
 
