@@ -200,7 +200,7 @@ void TRecoveryStore::StartWriter()
                 QMutexLocker locker(&shared->Mutex);
                 shared->Results.append({seq, error});
             }
-            QMetaObject::invokeMethod(this, [this] { DeliverResults(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "DeliverResults", Qt::QueuedConnection);
         }
     });
 }

@@ -89,10 +89,13 @@ signals:
     // A copy was written (AError empty) or could not be (the reason).
     void Written(const QString &AError);
 
+private slots:
+    // Invoked by name from the writer thread: nothing built there is read here.
+    void DeliverResults();
+
 private:
     struct TShared; // the state the writer thread shares
     void StartWriter();
-    void DeliverResults();
     void ClaimDead(bool AOnlyCleanUp, QList<TRecoveryEntry> *AEntries);
     QString FilePath(const QString &AName) const;
     // The copy and description of AId, or only what unfinished writes left.

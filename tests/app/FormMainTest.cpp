@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextBrowser>
@@ -420,4 +421,45 @@ TEST_F(FormMain, TheDeveloperKeyRevealsThePanel)
         window->Developer()->findChild<QPlainTextEdit *>("DeveloperDiagnostics")->toPlainText();
     EXPECT_TRUE(diagnostics.contains(OptionsFile())) << qPrintable(diagnostics);
     EXPECT_TRUE(window->Developer()->LogText().contains("nothing fetched"));
+}
+
+TEST_F(FormMain, WhatFillInEntersForADashboardTemplateIsOfferedInTheNextRun)
+{
+    // "Fill in" answered with AClass, or read into AShown and cancelled; any other
+    // question (whether to save the changes) with No: a Yes would ask for a file name.
+    auto answer = [this](const QString &AClass, QString *AShown) {
+        TuDlgEx::SetShownHook([this, AClass, AShown](TuDlgEx &ADlg) {
+            Asked.append(ADlg.Title());
+            auto *edit = ADlg.Content() ? ADlg.Content()->findChild<QLineEdit *>("FillInClass") : nullptr;
+            if (ADlg.Title() != "Fill in" || !edit) {
+                ADlg.ClickButton(mrNo);
+                return;
+            }
+            if (AShown)
+                *AShown = edit->text();
+            else
+                edit->setText(AClass);
+            ADlg.ClickButton(AShown ? mrCancel : mrOk);
+        });
+    };
+    {
+        auto window = Start("DashboardUrl=\r\n");
+        answer("4b", nullptr);
+        emit window->Home().LinkClicked("#openrc#RESTESSELO_NAMES1");
+        window->OpenDesigner(true);
+        window->Commands().Table().Execute("ActionFillIn");
+        EXPECT_TRUE(window->DocView().Placeholders.contains("Class=4b\r\n"));
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_TRUE(ReadAll(OptionsFile()).contains("FillIn.")) << ReadAll(OptionsFile()).constData();
+    auto window = Start(ReadAll(OptionsFile()));
+    QString shown;
+    answer(QString(), &shown);
+    emit window->Home().LinkClicked("#openrc#RESTESSELO_NAMES1");
+    window->OpenDesigner(true);
+    EXPECT_TRUE(window->DocView().Placeholders.contains("Class=3a\r\n")) << "the template is as it came";
+    window->Commands().Table().Execute("ActionFillIn");
+    EXPECT_EQ(shown, "4b");
+    EXPECT_TRUE(window->DocView().Placeholders.contains("Class=3a\r\n")) << "Cancel changes nothing";
+    EXPECT_EQ(Asked, QStringList({"Fill in", "Confirmation", "Fill in"})) << Asked.join(" | ").toStdString();
 }

@@ -166,11 +166,12 @@ void TTileScheduler::Start(const QList<TPlanned> &ALayers)
         planned.Key = TuCompositeTiles::TilesKey(*FView.GetLayers(planned.Index));
     FUserCancelled = false;
     FStarted.start();
-    // Told on the worker's thread; handled on this one.
-    TTileJob *job = FJob.get();
-    FWorker = std::make_unique<TTileWorker>(FJob, [this, job] {
-        QMetaObject::invokeMethod(this, [this, job] { WorkerFinished(job); }, Qt::QueuedConnection);
-    });
+    // The worker only wakes this thread, which looks for itself which jobs ended: by
+    // name, so that nothing built on the worker's thread is read here (Qt's event queue
+    // hands it over, unseen by a thread sanitizer), and a job that ended long ago is
+    // never taken for a new one at the same address.
+    FWorker = std::make_unique<TTileWorker>(
+        FJob, [this] { QMetaObject::invokeMethod(this, "WorkerEnded", Qt::QueuedConnection); });
     FApplyTimer->start(ApplyIntervalMs);
 }
 
@@ -212,10 +213,11 @@ void TTileScheduler::StopNow()
     FRetiring.clear();
 }
 
-void TTileScheduler::WorkerFinished(const TTileJob *AJob)
+void TTileScheduler::WorkerEnded()
 {
-    if (!FJob || FJob.get() != AJob) {
-        std::erase_if(FRetiring, [AJob](const std::unique_ptr<TTileWorker> &AWorker) { return &AWorker->Job() == AJob; });
+    // Each waits for its thread, which has nothing left to do but end.
+    std::erase_if(FRetiring, [](const std::unique_ptr<TTileWorker> &AWorker) { return AWorker->Job().Finished(); });
+    if (!FJob || !FJob->Finished()) {
         Check();
         return;
     }
@@ -276,6 +278,14 @@ QList<TPhotoProblem> TTileScheduler::Problems() const
     return problems;
 }
 
+void TTileScheduler::TakeOverReport(QList<TPhotoProblem> &AProblems)
+{
+    AProblems = Problems();
+    // The caller names every problem of the page: the message due after a load or a drop
+    // would tell the same again, on top of the caller's.
+    FReport = false;
+}
+
 void TTileScheduler::ReportIfDone()
 {
     if (!FReport || Busy() || TuCompositeTiles::HasStaleTiles(FView))
@@ -314,7 +324,7 @@ TuCompositePage::TPageResult TTileScheduler::ExportPage(const QString &AFileName
     TuCompositePage::TPageResult result = TuCompositePage::Export(FView, {}, AFileName, AJpegQuality, ASink);
     Remember(stale, result.Problems);
     if (!result.Cancelled)
-        result.Problems = Problems();
+        TakeOverReport(result.Problems);
     return result;
 }
 
@@ -325,7 +335,7 @@ TuCompositePage::TPageResult TTileScheduler::RenderPage(IProgressSink *ASink)
     TuCompositePage::TPageResult result = TuCompositePage::Render(FView, {}, ASink);
     Remember(stale, result.Problems);
     if (!result.Cancelled)
-        result.Problems = Problems();
+        TakeOverReport(result.Problems);
     return result;
 }
 
@@ -340,6 +350,8 @@ TuCompositeTiles::TTileOutcome TTileScheduler::Refresh(IProgressSink *ASink)
             all.append({i, layer->Hash, {}});
     TuCompositeTiles::TTileOutcome outcome = TuCompositeTiles::UpdateCompositeTiles(FView, true, ASink);
     Remember(all, outcome.Problems);
+    if (!outcome.Cancelled)
+        FReport = false; // the caller names the problems met
     return outcome;
 }
 

@@ -99,6 +99,10 @@ signals:
     // A preparation of the worker ended (made, cancelled or failed).
     void Finished();
 
+private slots:
+    // A worker's thread is done with its job (current or retiring).
+    void WorkerEnded();
+
 private:
     struct TPlanned
     {
@@ -120,8 +124,9 @@ private:
     void Retire();
     void StopNow();
     void ApplyTick();
-    void WorkerFinished(const TTileJob *AJob);
     void Remember(const QList<TPlanned> &APlanned, const QList<TuCompositeTiles::TPhotoProblem> &AProblems);
+    // An export's or print's problems become all of the page's, which its caller tells.
+    void TakeOverReport(QList<TuCompositeTiles::TPhotoProblem> &AProblems);
     void ReportIfDone();
     void ShowMessage(const QString &AMessage, const QString &ADetail = QString()) const;
 

@@ -466,6 +466,9 @@ TEST_F(FileWorkflow, EasyModeSavesTheTemplateUnderANameWithTheClass)
     FEditor->SetOptions(options);
     ASSERT_TRUE(Commands().Session().Open(templ).Opened());
     EXPECT_TRUE(Enabled("ActionFileSave")) << "Save asks for a name even without changes";
+    // The photos are names only: no tiles are made of them, whose message about files
+    // that cannot be read would come whenever the worker is done.
+    FEditor->Tiles().SetShowTiles(false);
     FView.GetLayers(0)->FilenameList = {Path("Class 4b/Anna_Meier.jpg"), Path("Class 4b/Ben_Kurz.jpg")};
     FView.UndoAdd();
 
