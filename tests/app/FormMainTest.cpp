@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QPushButton>
 #include <QSpinBox>
@@ -295,10 +296,23 @@ TEST_F(FormMain, ADashboardTitleFromTheNetworkIsPlainText)
     EXPECT_LT(title->sizeHint().height(), 40);
 }
 
-// The window goes down to 800 x 600 with the designer usable: the toolbar's buttons
-// scroll, the page keeps room, the home screen's cards fit.
+// At its first size every step of easy mode shows without scrolling; the window goes
+// down to 800 x 600 with the designer usable: the toolbar's buttons scroll, the page
+// keeps room, the home screen's cards fit.
 TEST_F(FormMain, TheWindowGoesDownTo800By600)
 {
+    {
+        // In the desktop's usual font, which is wider than the tests' own.
+        const QFont tests = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        auto window = Start("DashboardUrl=\r\n");
+        window->OpenDesigner(true);
+        QApplication::processEvents();
+        EXPECT_EQ(Find<QScrollArea>(window.get(), "TabPagesScroll")->horizontalScrollBar()->maximum(), 0)
+            << "easy mode's row fits the window";
+        window.reset();
+        QApplication::setFont(tests);
+    }
     auto window = Start("DashboardUrl=\r\n");
     window->resize(800, 600);
     QApplication::processEvents();

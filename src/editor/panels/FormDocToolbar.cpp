@@ -1,6 +1,7 @@
 #include "editor/panels/FormDocToolbar.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,6 +89,13 @@ QWidget *TFormDocToolbar::TabPage(TTab ATab, const QList<const char *> &AItems)
             QFont font = label->font();
             font.setBold(true);
             label->setFont(font);
+            // A long step caption takes two lines, so that easy mode's last step still
+            // shows at the window's first size.
+            const int oneLine = QFontMetrics(font).horizontalAdvance(label->text());
+            if (label->text().size() > 24) {
+                label->setWordWrap(true);
+                label->setFixedWidth(oneLine / 2 + QFontMetrics(font).averageCharWidth() * 4 + CGap + 4);
+            }
             row->addWidget(label);
         } else if (text == QLatin1String(CAlignChoice)) {
             auto *choice = new QWidget;
