@@ -61,18 +61,6 @@ cold() {
 }
 warm() { XDG_CACHE_HOME="$warm_cache" school --face-align; }
 
-# "WALL CPU" seconds of a command (CPU: user + system of it and its children).
-seconds() {
-  local TIMEFORMAT='%R %U %S' failed=0
-  { time "$@" >/dev/null 2>"$work/err" || failed=1; } 2>"$work/time"
-  if [ "$failed" -ne 0 ]; then
-    echo "$* failed:" >&2
-    cat "$work/err" >&2
-    exit 1
-  fi
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time"
-}
-
 names=(plain cold warm)
 declare -A wall cpu
 for name in "${names[@]}"; do

@@ -56,17 +56,6 @@ floor() {
   printf '%s\n' "${photos[@]}" | xargs -P "$1" -n 1 djpeg -scale 1/4 -outfile /dev/null
 }
 
-# "WALL CPU" seconds of a command (CPU: user + system of it and its children).
-seconds() {
-  local TIMEFORMAT='%R %U %S' failed=0
-  { time "$@" >/dev/null 2>"$work/err" || failed=1; } 2>"$work/time"
-  if [ "$failed" -ne 0 ]; then
-    echo "$* failed:" >&2
-    cat "$work/err" >&2
-    exit 1
-  fi
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time"
-}
 # The largest sum of resident memory over a command's processes (it runs in a session of
 # its own, sampled every 20 ms), in MB.
 peak_mb() {
