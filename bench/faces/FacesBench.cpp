@@ -91,9 +91,22 @@ void BM_LandmarkModelOurs(benchmark::State &AState)
         return;
     }
     for (auto _ : AState)
-        benchmark::DoNotOptimize(TuLandmarkModel::Load(model));
+        benchmark::DoNotOptimize(TuLandmarkModel::LoadPredictor(model));
 }
 BENCHMARK(BM_LandmarkModelOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same file read into dlib's own structure (what the tests compare against).
+void BM_LandmarkModelOursAsDlib(benchmark::State &AState)
+{
+    const QString model = TFaceDetectOptions::InstalledLandmarkModel();
+    if (model.isEmpty()) {
+        AState.SkipWithError("no landmark model installed");
+        return;
+    }
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(TuLandmarkModel::Load(model));
+}
+BENCHMARK(BM_LandmarkModelOursAsDlib)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_LandmarkModelDlib(benchmark::State &AState)
 {

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include <dlib/image_processing/frontal_face_detector.h>
-#include <dlib/image_processing/shape_predictor.h>
 
 #include "faces/LandmarkModel.h"
 #include "faces/PhotoOrientation.h"
@@ -62,14 +61,15 @@ dlib::frontal_face_detector &Detector(TFilters AFilters)
 }
 
 // Landmark models by file, read once and shared (predicting does not change them).
-std::shared_ptr<const dlib::shape_predictor> LandmarkModel(const QString &AFilename)
+// Kept to the end of the process: freeing a hundred megabytes at exit is wasted time.
+std::shared_ptr<const TLandmarkPredictor> LandmarkModel(const QString &AFilename)
 {
     static std::mutex mutex;
-    static std::map<QString, std::shared_ptr<const dlib::shape_predictor>> models;
+    static auto *models = new std::map<QString, std::shared_ptr<const TLandmarkPredictor>>;
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = models.find(AFilename);
-    if (it == models.end())
-        it = models.emplace(AFilename, TuLandmarkModel::Load(AFilename)).first;
+    auto it = models->find(AFilename);
+    if (it == models->end())
+        it = models->emplace(AFilename, TuLandmarkModel::LoadPredictor(AFilename)).first;
     return it->second;
 }
 

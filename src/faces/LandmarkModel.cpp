@@ -76,6 +76,8 @@ public:
         return size_t(n);
     }
 
+    size_t Left() const { return size_t(FEnd - FPos); }
+
     dlib::matrix<float, 0, 1> Column()
     {
         const qint64 rows = std::abs(Signed()), cols = std::abs(Signed());
@@ -117,32 +119,56 @@ bool IsPowerOfTwo(size_t A)
     return A != 0 && (A & (A - 1)) == 0;
 }
 
-std::unique_ptr<dlib::shape_predictor> Read(TReader &AReader)
+// The file's contents, checked: the trees of each cascade level in a few flat arrays.
+struct TModel
+{
+    dlib::matrix<float, 0, 1> Initial;
+    std::vector<TLandmarkPredictor::TLevel> Levels;
+    // Per level, the feature pixels in the mean shape's coordinates.
+    std::vector<std::vector<dlib::vector<float, 2>>> Pixels;
+};
+
+TModel Read(TReader &AReader)
 {
     if (AReader.Signed() != 1)
         throw EBadModel();
-    const dlib::matrix<float, 0, 1> initial = AReader.Column();
-    const size_t values = size_t(initial.size());
+    TModel model;
+    model.Initial = AReader.Column();
+    const size_t values = size_t(model.Initial.size());
     if (values == 0 || values % 2 != 0)
         throw EBadModel();
 
-    std::vector<std::vector<dlib::impl::regression_tree>> forests(AReader.Count());
-    for (auto &forest : forests) {
-        forest.resize(AReader.Count());
-        for (auto &tree : forest) {
-            tree.splits.resize(AReader.Count());
-            for (auto &split : tree.splits) {
-                split.idx1 = AReader.Unsigned();
-                split.idx2 = AReader.Unsigned();
-                split.thresh = AReader.Float();
+    model.Levels.resize(AReader.Count());
+    for (TLandmarkPredictor::TLevel &level : model.Levels) {
+        const size_t trees = AReader.Count();
+        level.TreeSplits.reserve(trees + 1);
+        level.TreeSplits.push_back(0);
+        for (size_t t = 0; t < trees; ++t) {
+            const size_t splits = AReader.Count();
+            for (size_t i = 0; i < splits; ++i) {
+                TLandmarkPredictor::TSplit split;
+                const quint64 idx1 = AReader.Unsigned();
+                const quint64 idx2 = AReader.Unsigned();
+                if (idx1 > std::numeric_limits<quint32>::max() || idx2 > std::numeric_limits<quint32>::max())
+                    throw EBadModel();
+                split.Idx1 = quint32(idx1);
+                split.Idx2 = quint32(idx2);
+                split.Thresh = AReader.Float();
+                level.Splits.push_back(split);
             }
-            tree.leaf_values.resize(AReader.Count());
-            if (!IsPowerOfTwo(tree.leaf_values.size()) || tree.leaf_values.size() != tree.splits.size() + 1)
+            level.TreeSplits.push_back(level.Splits.size());
+            const size_t leaves = AReader.Count();
+            if (!IsPowerOfTwo(leaves) || leaves != splits + 1)
                 throw EBadModel();
-            for (auto &leaf : tree.leaf_values) {
-                leaf = AReader.Column();
+            // The trees of a level are alike: the first tells the room for all (as far
+            // as the rest of the file can hold them).
+            if (t == 0 && leaves * values <= AReader.Left() / trees)
+                level.Leaves.reserve(trees * leaves * values);
+            for (size_t l = 0; l < leaves; ++l) {
+                const dlib::matrix<float, 0, 1> leaf = AReader.Column();
                 if (size_t(leaf.size()) != values)
                     throw EBadModel();
+                level.Leaves.insert(level.Leaves.end(), leaf.begin(), leaf.end());
             }
         }
     }
@@ -160,30 +186,28 @@ std::unique_ptr<dlib::shape_predictor> Read(TReader &AReader)
     // The file keeps each feature pixel as an offset from its nearest landmark of the
     // mean shape; dlib's public constructor takes the pixels themselves and finds the
     // same anchors again.
-    if (AReader.Count() != forests.size() || anchors.size() != forests.size())
+    if (AReader.Count() != model.Levels.size() || anchors.size() != model.Levels.size())
         throw EBadModel();
-    std::vector<std::vector<dlib::vector<float, 2>>> pixels(forests.size());
-    for (size_t c = 0; c < pixels.size(); ++c) {
-        pixels[c].resize(AReader.Count());
-        if (pixels[c].size() != anchors[c].size())
+    model.Pixels.resize(model.Levels.size());
+    for (size_t c = 0; c < model.Pixels.size(); ++c) {
+        std::vector<dlib::vector<float, 2>> &pixels = model.Pixels[c];
+        pixels.resize(AReader.Count());
+        if (pixels.size() != anchors[c].size())
             throw EBadModel();
-        for (size_t i = 0; i < pixels[c].size(); ++i) {
+        for (size_t i = 0; i < pixels.size(); ++i) {
             const float dx = AReader.Float();
             const float dy = AReader.Float();
             const unsigned long a = anchors[c][i];
-            pixels[c][i] = dlib::vector<float, 2>(initial(2 * a) + dx, initial(2 * a + 1) + dy);
+            pixels[i] = dlib::vector<float, 2>(model.Initial(2 * a) + dx, model.Initial(2 * a + 1) + dy);
         }
-        for (const auto &tree : forests[c])
-            for (const auto &split : tree.splits)
-                if (split.idx1 >= pixels[c].size() || split.idx2 >= pixels[c].size())
-                    throw EBadModel();
+        for (const TLandmarkPredictor::TSplit &split : model.Levels[c].Splits)
+            if (split.Idx1 >= pixels.size() || split.Idx2 >= pixels.size())
+                throw EBadModel();
     }
-    return std::make_unique<dlib::shape_predictor>(initial, forests, pixels);
+    return model;
 }
 
-} // namespace
-
-std::unique_ptr<dlib::shape_predictor> Load(const QString &AFilename)
+template <typename TResult> TResult ReadFile(const QString &AFilename, TResult (*AMake)(TModel &&))
 {
     QFile file(AFilename);
     if (!file.open(QIODevice::ReadOnly))
@@ -197,10 +221,107 @@ std::unique_ptr<dlib::shape_predictor> Load(const QString &AFilename)
     }
     try {
         TReader reader(data, data ? size : 0);
-        return Read(reader);
+        return AMake(Read(reader));
     } catch (const EBadModel &) {
         throw EKvError(QStringLiteral("\"%1\" is not a face landmark model").arg(AFilename));
     }
 }
 
+std::unique_ptr<dlib::shape_predictor> MakeDlib(TModel &&AModel)
+{
+    const size_t values = size_t(AModel.Initial.size());
+    std::vector<std::vector<dlib::impl::regression_tree>> forests(AModel.Levels.size());
+    for (size_t c = 0; c < forests.size(); ++c) {
+        const TLandmarkPredictor::TLevel &level = AModel.Levels[c];
+        forests[c].resize(level.TreeSplits.size() - 1);
+        for (size_t t = 0; t < forests[c].size(); ++t) {
+            dlib::impl::regression_tree &tree = forests[c][t];
+            for (size_t i = level.TreeSplits[t]; i < level.TreeSplits[t + 1]; ++i) {
+                const TLandmarkPredictor::TSplit &s = level.Splits[i];
+                tree.splits.push_back({s.Idx1, s.Idx2, s.Thresh});
+            }
+            tree.leaf_values.resize(tree.splits.size() + 1);
+            const float *leaf = level.Leaves.data() + (level.TreeSplits[t] + t) * values;
+            for (auto &v : tree.leaf_values) {
+                v.set_size(long(values));
+                std::copy_n(leaf, values, v.begin());
+                leaf += values;
+            }
+        }
+    }
+    return std::make_unique<dlib::shape_predictor>(AModel.Initial, forests, AModel.Pixels);
+}
+
+std::unique_ptr<const TLandmarkPredictor> MakePredictor(TModel &&AModel)
+{
+    return std::make_unique<const TLandmarkPredictor>(std::move(AModel.Initial), std::move(AModel.Levels),
+                                                      AModel.Pixels);
+}
+
+} // namespace
+
+std::unique_ptr<dlib::shape_predictor> Load(const QString &AFilename)
+{
+    return ReadFile(AFilename, &MakeDlib);
+}
+
+std::unique_ptr<const TLandmarkPredictor> LoadPredictor(const QString &AFilename)
+{
+    return ReadFile(AFilename, &MakePredictor);
+}
+
 } // namespace TuLandmarkModel
+
+TLandmarkPredictor::TLandmarkPredictor(dlib::matrix<float, 0, 1> AInitial, std::vector<TLevel> ALevels,
+                                       const std::vector<std::vector<dlib::vector<float, 2>>> &APixels)
+    : FInitial(std::move(AInitial)), FLevels(std::move(ALevels))
+{
+    // As dlib's constructor encodes them, so that the features are its to the bit.
+    for (size_t c = 0; c < FLevels.size(); ++c)
+        dlib::impl::create_shape_relative_encoding(FInitial, APixels[c], FLevels[c].Anchors, FLevels[c].Deltas);
+}
+
+namespace {
+
+// How many trees ahead the sum asks for a leaf: about as many as memory serves at once.
+constexpr size_t CPrefetchTrees = 4;
+
+} // namespace
+
+dlib::full_object_detection TLandmarkPredictor::operator()(const dlib::array2d<unsigned char> &AImage,
+                                                           const dlib::rectangle &ARect) const
+{
+    const size_t values = size_t(FInitial.size());
+    dlib::matrix<float, 0, 1> shape = FInitial;
+    std::vector<float> features;
+    std::vector<const float *> leaves;
+    for (const TLevel &level : FLevels) {
+        dlib::impl::extract_feature_pixel_values(AImage, ARect, shape, FInitial, level.Anchors, level.Deltas, features);
+        // Every tree's leaf first, then their sum in dlib's order: the leaves are read
+        // from memory together instead of one after the other.
+        const size_t trees = level.TreeSplits.size() - 1;
+        leaves.resize(trees);
+        for (size_t t = 0; t < trees; ++t) {
+            const TSplit *splits = level.Splits.data() + level.TreeSplits[t];
+            const size_t count = level.TreeSplits[t + 1] - level.TreeSplits[t];
+            size_t i = 0;
+            while (i < count)
+                i = features[splits[i].Idx1] - features[splits[i].Idx2] > splits[i].Thresh ? 2 * i + 1 : 2 * i + 2;
+            leaves[t] = level.Leaves.data() + (level.TreeSplits[t] + t + (i - count)) * values;
+        }
+        float *sum = shape.begin();
+        for (size_t t = 0; t < trees; ++t) {
+            if (t + CPrefetchTrees < trees)
+                for (size_t k = 0; k < values; k += 16)
+                    __builtin_prefetch(leaves[t + CPrefetchTrees] + k);
+            const float *leaf = leaves[t];
+            for (size_t k = 0; k < values; ++k)
+                sum[k] += leaf[k];
+        }
+    }
+    const dlib::point_transform_affine toImage = dlib::impl::unnormalizing_tform(ARect);
+    std::vector<dlib::point> parts(values / 2);
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i] = toImage(dlib::impl::location(shape, i));
+    return dlib::full_object_detection(ARect, parts);
+}

@@ -159,6 +159,31 @@ TEST_F(FaceDetector, LandmarkModelReadsAsDlibReadsIt)
     }
 }
 
+TEST_F(FaceDetector, LandmarkPredictorFindsDlibsPoints)
+{
+    const QString model = TFaceDetectOptions::InstalledLandmarkModel();
+    if (model.isEmpty())
+        GTEST_SKIP() << "no landmark model installed (libdlib-data)";
+    const std::unique_ptr<dlib::shape_predictor> dlibs = TuLandmarkModel::Load(model);
+    const std::unique_ptr<const TLandmarkPredictor> ours = TuLandmarkModel::LoadPredictor(model);
+    ASSERT_EQ(ours->PartCount(), 68u);
+
+    const QImage gray = KvFaces::PortraitPhoto(QSize(500, 700), 1.3, {-60, 90}).convertToFormat(QImage::Format_Grayscale8);
+    dlib::array2d<unsigned char> pixels(gray.height(), gray.width());
+    for (int y = 0; y < gray.height(); ++y)
+        std::copy_n(gray.constScanLine(y), gray.width(), &pixels[y][0]);
+    // Faces drawn where they are, near and off them, and boxes out of the picture:
+    // every point to the pixel, as frames are placed by them.
+    for (const dlib::rectangle &box :
+         {dlib::rectangle(150, 160, 300, 310), dlib::rectangle(120, 140, 340, 360), dlib::rectangle(170, 190, 260, 280),
+          dlib::rectangle(10, 500, 120, 610), dlib::rectangle(-40, -40, 80, 80), dlib::rectangle(420, 600, 560, 740)}) {
+        const dlib::full_object_detection a = (*ours)(pixels, box), b = (*dlibs)(pixels, box);
+        ASSERT_EQ(a.num_parts(), b.num_parts());
+        for (unsigned long i = 0; i < a.num_parts(); ++i)
+            EXPECT_EQ(a.part(i), b.part(i)) << "box " << box << ", point " << i;
+    }
+}
+
 TEST_F(FaceDetector, ABrokenLandmarkModelIsAnError)
 {
     const QString model = TFaceDetectOptions::InstalledLandmarkModel();
